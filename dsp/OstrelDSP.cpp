@@ -1,0 +1,1 @@
+#include "OstrelDSP.h"

@@ -1,0 +1,7 @@
+#include "OstrelProcessor.h"
+
+// Entry point the format wrapper calls once per instance.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OstrelProcessor();
+}

@@ -1,0 +1,74 @@
+#include "OstrelProcessor.h"
+
+#include "ParameterIds.h"
+
+OstrelProcessor::OstrelProcessor()
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      editorScale(0.45f),
+      mixerModel(true),
+      apvts(*this, nullptr, "OstrelParams", createParams())
+{
+    resetRequested.store(false);
+    inputGainRaw = apvts.getRawParameterValue(ostrel::param::inputGain);
+    lowGainRaw = apvts.getRawParameterValue(ostrel::param::lowGain);
+    highGainRaw = apvts.getRawParameterValue(ostrel::param::highGain);
+    gainModeRaw = apvts.getRawParameterValue(ostrel::param::gainMode);
+    tapeDriveRaw = apvts.getRawParameterValue(ostrel::param::tapeDrive);
+    wowFlutterRaw = apvts.getRawParameterValue(ostrel::param::wowFlutter);
+    wearRaw = apvts.getRawParameterValue(ostrel::param::wear);
+    biasRaw = apvts.getRawParameterValue(ostrel::param::bias);
+    speedRaw = apvts.getRawParameterValue(ostrel::param::speed);
+    tapeInRaw = apvts.getRawParameterValue(ostrel::param::tapeIn);
+    tapeTypeRaw = apvts.getRawParameterValue(ostrel::param::tapeType);
+    dbxOnRaw = apvts.getRawParameterValue(ostrel::param::dbxOn);
+    outputLevelRaw = apvts.getRawParameterValue(ostrel::param::outputLevel);
+    blendRaw = apvts.getRawParameterValue(ostrel::param::blend);
+    bypassRaw = apvts.getRawParameterValue(ostrel::param::bypass);
+    autoGainRaw = apvts.getRawParameterValue(ostrel::param::autoGain);
+
+    apvts.state.setProperty("stateVersion", 2, nullptr);
+    apvts.state.setProperty("model", "MIXER", nullptr);
+    applyModelFromState();
+}
+
+OstrelProcessor::~OstrelProcessor() = default;
+
+const juce::String OstrelProcessor::getName() const { return "KA Lumadrift"; }
+
+void OstrelProcessor::prepareToPlay(double, int) { resetRequested.store(false); }
+
+void OstrelProcessor::releaseResources() {}
+
+void OstrelProcessor::processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+
+void OstrelProcessor::processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+
+double OstrelProcessor::getTailLengthSeconds() const { return 0.3; }
+bool OstrelProcessor::acceptsMidi() const { return false; }
+bool OstrelProcessor::producesMidi() const { return false; }
+bool OstrelProcessor::isMidiEffect() const { return false; }
+
+void OstrelProcessor::reset() { resetRequested.store(true, std::memory_order_release); }
+
+juce::AudioProcessorEditor* OstrelProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+bool OstrelProcessor::hasEditor() const { return true; }
+int OstrelProcessor::getNumPrograms() { return 1; }
+int OstrelProcessor::getCurrentProgram() { return 0; }
+void OstrelProcessor::setCurrentProgram(int) {}
+const juce::String OstrelProcessor::getProgramName(int) { return {}; }
+void OstrelProcessor::changeProgramName(int, const juce::String&) {}
+
+bool OstrelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
+        return false;
+
+    const auto input = layouts.getMainInputChannelSet();
+    return input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
+}

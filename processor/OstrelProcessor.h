@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "OstrelDSP.h"
+
+// The object a host creates for each instance: buses, parameter tree, the
+// tape-machine engine and the per-instance values that are not parameters.
+class OstrelProcessor : public juce::AudioProcessor
+{
+public:
+    OstrelProcessor();
+    ~OstrelProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int) override;
+    const juce::String getProgramName(int) override;
+    void changeProgramName(int, const juce::String&) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorValueTreeState::ParameterLayout createParams();
+    void applyModelFromState();
+
+    float editorScale;
+    // Read by the text laws on whatever thread the host asks for a text.
+    std::atomic<bool> mixerModel;
+    juce::AudioProcessorValueTreeState apvts;
+    OstrelDSP dsp;
+    std::atomic<bool> resetRequested { false };
+
+    std::atomic<float>* inputGainRaw = nullptr;
+    std::atomic<float>* lowGainRaw = nullptr;
+    std::atomic<float>* highGainRaw = nullptr;
+    std::atomic<float>* gainModeRaw = nullptr;
+    std::atomic<float>* tapeDriveRaw = nullptr;
+    std::atomic<float>* wowFlutterRaw = nullptr;
+    std::atomic<float>* wearRaw = nullptr;
+    std::atomic<float>* biasRaw = nullptr;
+    std::atomic<float>* speedRaw = nullptr;
+    std::atomic<float>* tapeInRaw = nullptr;
+    std::atomic<float>* tapeTypeRaw = nullptr;
+    std::atomic<float>* dbxOnRaw = nullptr;
+    std::atomic<float>* outputLevelRaw = nullptr;
+    std::atomic<float>* blendRaw = nullptr;
+    std::atomic<float>* bypassRaw = nullptr;
+    std::atomic<float>* autoGainRaw = nullptr;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OstrelProcessor)
+};
+
+// Snaps the switches and two-position parameters to exact positions and
+// re-applies the channel model; run after every wholesale state replacement.
+void realignAfterReplaceState(juce::AudioProcessorValueTreeState& apvts);

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Installs the system packages, builds the plug-in in Release and installs the
+# VST3 bundle into ~/.vst3.
+set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+"$ROOT/tools/install-build-deps.sh"
+cmake -S "$ROOT" -B "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DLUMADRIFT_TESTS=OFF
+cmake --build "$ROOT/build-release" --target KALumadrift_VST3 -j"$(nproc)"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/KA Lumadrift.vst3"
+cp -R "$ROOT/build-release/plugin/KALumadrift_artefacts/Release/VST3/KA Lumadrift.vst3" "$HOME/.vst3/"
+echo "Installed $HOME/.vst3/KA Lumadrift.vst3"
