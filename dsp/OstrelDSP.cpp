@@ -1,1 +1,305 @@
 #include "OstrelDSP.h"
+
+#include "ControlLaws.h"
+
+#include <algorithm>
+#include <cmath>
+
+void MixerChannelState::clearStageValues()
+{
+    inputCouplingState = 0.0;
+    preampCapState = 0.0;
+    preampFeedbackState = 0.0;
+    gainModeCouplingState = 0.0;
+    opampFeedbackState = 0.0;
+    eqFeedbackState = 0.0;
+    highPass1State = 0.0;
+    highPass2State = 0.0;
+    mixerOutHighPassState = 0.0;
+    mixerOutFeedbackState = 0.0;
+    mixerOutCouplingState = 0.0;
+    mixerOutClipMemory = 0.0;
+    preampClipMemory = 0.0;
+    opampClipMemory = 0.0;
+    invertingClipMemory = 0.0;
+    eqState[0] = eqState[1] = eqState[2] = 0.0;
+}
+
+void OstrelChannelDSP::reset()
+{
+    legacyHighPassState.clear();
+    headBumpState.clear();
+    tapeBlendLp = 0.0;
+    dcBlockerX1 = dcBlockerY1 = 0.0;
+    std::fill(std::begin(lfoPhase), std::end(lfoPhase), 0.0);
+    slowDrift = 0.0;
+    lastDelay = 1.0;
+    std::fill(std::begin(wowDelay), std::end(wowDelay), 0.0f);
+    wowDelayWrite = 0;
+    hissPeakState.clear();
+    hissLowPassState.clear();
+    hissHighPassState.clear();
+    playbackState.clear();
+    hissPlaybackState.clear();
+    biasToneLp = modNoiseLp = 0.0;
+    legacyLowPassState = 0.0;
+    dropoutGain = dropoutTarget = 1.0;
+    dropoutCountdown = 44100; // a fixed count, not scaled by the rate
+    dropoutRemaining = 0;
+    dropoutLp = 0.0;
+    dbxEnvelope = 0.02;
+    dbxDeemphasisState.clear();
+    std::fill(std::begin(smearBuffer), std::end(smearBuffer), 0.0f);
+    smearWrite = 0;
+    for (auto& line : echoBuffer)
+        std::fill(std::begin(line), std::end(line), 0.0f);
+    echoWrite = 0;
+    legacyLowShelfState.clear();
+    legacyHighShelfState.clear();
+    legacyClipMemory = tapeClipMemory = 0.0;
+    outputPreClipMemory = outputPostClipMemory = 0.0;
+    flutterNoiseLp[0] = flutterNoiseLp[1] = 0.0;
+    wowNoiseLp[0] = wowNoiseLp[1] = 0.0;
+    depthNoiseLp[0] = depthNoiseLp[1] = 0.0;
+    spacingLossLp = 0.0;
+    curvePrevIn = curvePrevOut = 0.0;
+    hissSmoothLp = hissEnvelope = 0.0;
+}
+
+OstrelDSP::OstrelDSP()
+{
+    tapeCurve.scale = 0.5;
+    tapeCurve.invScale = 2.0;
+    tapeCurve.biasOffset = 0.0;
+    tapeCurve.biasCurve = 0.0;
+    tapeCurve.fcBuild(2.2);
+
+    for (auto* chain : {&legacyUpsampler, &legacyDownsampler, &tapeUpsampler, &tapeDownsampler, &mixerUpsampler,
+                        &mixerDownsampler})
+        chain->prepare(4);
+}
+
+void OstrelDSP::prepare(double newSampleRate)
+{
+    serviceReseedRequest();
+    sanitiseParameterMirrors();
+
+    if (std::isfinite(newSampleRate) && newSampleRate > 0.0)
+        sampleRate = newSampleRate;
+
+    channels[0].reset();
+    channels[1].reset();
+
+    // Smallest power of two from 512 that holds 4 ms plus the interpolation
+    // margin, at most the buffer.
+    int smearLength = 512;
+    while (smearLength < 4096 && smearLength < 0.004 * sampleRate + 8.0)
+        smearLength *= 2;
+    channels[0].smearLength = channels[1].smearLength = smearLength;
+
+    const int factor = sampleRate > 60000.0 ? 4 : 8;
+    tapeOversampling = factor;
+    tapeUpsampler.prepare(factor);
+    tapeDownsampler.prepare(factor);
+    channelOversampling = factor;
+    legacyUpsampler.prepare(factor);
+    legacyDownsampler.prepare(factor);
+
+    seedNoise();
+    parkMeter();
+
+    for (auto* ramp : {&autoGainLegacy, &autoGainMixer, &autoGainAmount})
+        ramp->reset(sampleRate, 0.05);
+    autoGainLegacy.setCurrentAndTargetValue(1.0f);
+    autoGainMixer.setCurrentAndTargetValue(1.0f);
+    autoGainAmount.setCurrentAndTargetValue(0.0f);
+
+    driveSmoothed = 0.0;
+    outputGainSmoothed = 1.0;
+    driveGain = driveGainTarget = 1.0;
+    crosstalkLp[0] = crosstalkLp[1] = 0.0;
+    snapSmoothedControls();
+
+    lastSpeed = speed;
+    lastTapeDrive = tapeDrive;
+    lastTapeType = tapeType;
+    lastSampleRate = sampleRate;
+    lastLowGain = lowGain;
+    lastHighGain = highGain;
+    lastWear = wear;
+    lastBias = bias;
+
+    updateCoefficients();
+    prepareMixer();
+}
+
+void OstrelDSP::reset()
+{
+    serviceReseedRequest();
+    sanitiseParameterMirrors();
+
+    clearState();
+    seedNoise();
+    parkMeter();
+    driveGain = driveGainTarget;
+    snapSmoothedControls();
+    modelMixPrimed = false;
+    mixerFaderSmoothed = ostrel_laws::mixerFaderTarget(inputGain);
+}
+
+void OstrelDSP::snapSmoothedControls()
+{
+    inputCubeSmoothed = ostrel_laws::inputCube(inputGain);
+    blendSmoothed = blend;
+    gainModeSmoothed = gainMode ? 1.0 : 0.0;
+    flutterSmoothed = wowFlutter;
+    wearSmoothed = wear;
+    biasSmoothed = bias;
+    lowGainSmoothed = lowGain;
+    highGainSmoothed = highGain;
+    processMix = bypass ? 0.0 : 1.0;
+    tapeInMix = tapeIn ? 1.0 : 0.0;
+    dbxMix = dbxOn ? 1.0 : 0.0;
+}
+
+void OstrelDSP::parkMeter()
+{
+    vuSumSquares = 0.0;
+    vuSampleCount = 0;
+    vuVelocity = 0.0f;
+    vuPositionDb = -60.0f;
+    vuLevelDb.store(-60.0f, std::memory_order_relaxed);
+}
+
+void OstrelDSP::clearState()
+{
+    channels[0].reset();
+    channels[1].reset();
+    crosstalkLp[0] = crosstalkLp[1] = 0.0;
+    legacyUpsampler.clear();
+    legacyDownsampler.clear();
+    tapeUpsampler.clear();
+    tapeDownsampler.clear();
+    clearMixerState();
+}
+
+void OstrelDSP::clearMixerState()
+{
+    mixerChannels[0].clearStageValues();
+    mixerChannels[1].clearStageValues();
+    mixerUpsampler.clear();
+    mixerDownsampler.clear();
+    seedGaussianNoise();
+}
+
+void OstrelDSP::clearLegacyState()
+{
+    for (auto& ch : channels)
+    {
+        ch.legacyHighPassState.clear();
+        ch.legacyLowShelfState.clear();
+        ch.legacyHighShelfState.clear();
+        ch.legacyLowPassState = 0.0;
+        ch.legacyClipMemory = 0.0;
+        ch.outputPreClipMemory = 0.0;
+        ch.outputPostClipMemory = 0.0;
+        ch.dcBlockerX1 = 0.0;
+        ch.dcBlockerY1 = 0.0;
+    }
+    legacyUpsampler.clear();
+    legacyDownsampler.clear();
+}
+
+void OstrelDSP::seedNoise()
+{
+    const uint32_t s = noiseSeed.load(std::memory_order_relaxed);
+    auto seeded = [s](uint32_t constant) {
+        const uint32_t state = s ^ constant;
+        return NoiseGen{state != 0 ? state : 0x9e3779b1u};
+    };
+    channels[0].noise[0] = seeded(0u);
+    channels[1].noise[0] = seeded(0x9e3779b9u);
+    channels[0].noise[1] = seeded(0x85ebca6bu);
+    channels[1].noise[1] = seeded(0xc2b2ae35u);
+    channels[0].noise[2] = seeded(0x27d4eb2fu);
+    channels[1].noise[2] = seeded(0x165667b1u);
+    channels[0].noise[3] = seeded(0x7f4a7c15u);
+    channels[1].noise[3] = seeded(0x3c6ef372u);
+    seedGaussianNoise();
+}
+
+void OstrelDSP::seedGaussianNoise()
+{
+    const uint32_t s = noiseSeed.load(std::memory_order_relaxed);
+    const uint32_t constants[2] = {0x510e527fu, 0x9b05688cu};
+    for (int c = 0; c < 2; ++c)
+    {
+        // SplitMix64 finaliser of the widened seed.
+        uint64_t z = static_cast<uint64_t>(s ^ constants[c]) + 0x9e3779b97f4a7c15ull;
+        z ^= z >> 30;
+        z *= 0xbf58476d1ce4e5b9ull;
+        z ^= z >> 27;
+        z *= 0x94d049bb133111ebull;
+        z ^= z >> 31;
+        mixerChannels[c].noiseState = z != 0 ? z : 0x9e3779b97f4a7c15ull;
+        mixerChannels[c].spareGaussian = 0.0;
+        mixerChannels[c].hasSpareGaussian = false;
+    }
+}
+
+void OstrelDSP::setDbx(bool on)
+{
+    if (on && !dbxOn)
+    {
+        for (auto& ch : channels)
+        {
+            ch.dbxEnvelope = 0.02;
+            ch.dbxDeemphasisState.clear();
+        }
+    }
+    dbxOn = on;
+}
+
+void OstrelDSP::requestReseed(uint32_t seed)
+{
+    pendingNoiseSeed.store(seed != 0 ? seed : 0x9e3779b1u, std::memory_order_relaxed);
+    reseedRequested.store(true, std::memory_order_release);
+}
+
+void OstrelDSP::serviceReseedRequest()
+{
+    if (!reseedRequested.load(std::memory_order_relaxed))
+        return;
+    if (!reseedRequested.exchange(false, std::memory_order_acquire))
+        return;
+    noiseSeed.store(pendingNoiseSeed.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    seedNoise();
+}
+
+uint32_t OstrelDSP::requestedNoiseSeed() const
+{
+    if (reseedRequested.load(std::memory_order_acquire))
+        return pendingNoiseSeed.load(std::memory_order_relaxed);
+    return noiseSeed.load(std::memory_order_relaxed);
+}
+
+void OstrelDSP::sanitiseParameterMirrors()
+{
+    auto keepFinite = [](float& mirror, float& last) {
+        if (std::isfinite(mirror))
+            last = mirror;
+        else
+            mirror = last;
+    };
+    keepFinite(inputGain, lastFinite.inputGain);
+    keepFinite(lowGain, lastFinite.lowGain);
+    keepFinite(highGain, lastFinite.highGain);
+    keepFinite(tapeDrive, lastFinite.tapeDrive);
+    keepFinite(wowFlutter, lastFinite.wowFlutter);
+    keepFinite(wear, lastFinite.wear);
+    keepFinite(bias, lastFinite.bias);
+    keepFinite(speed, lastFinite.speed);
+    keepFinite(outputLevel, lastFinite.outputLevel);
+    keepFinite(blend, lastFinite.blend);
+    keepFinite(tapeType, lastFinite.tapeType);
+}

@@ -1,3 +1,330 @@
 #pragma once
+
+#include "BiquadFilters.h"
+#include "EllipticOSChain.h"
+#include "LinearRamp.h"
+#include "NoiseGen.h"
+#include "TapeCurveV2.h"
+
+#include <atomic>
 #include <cstdint>
-class OstrelDSP { public: std::uint32_t noiseSeed = 0x9e3779b1u; };
+
+// The tape machine engine: the double-precision signal chain of a four-track
+// cassette recorder for two channels. One plain object, held by value by the
+// processor; every buffer is a fixed array inside it, so nothing is allocated
+// after construction.
+//
+// Threads: the constructor, prepare() and reset() from releaseResources run on
+// the message thread while no block is processed. processBlock(), setDbx(),
+// serviceReseedRequest() and reset() for a host reset request run on the audio
+// thread at block start. The message thread may call requestReseed() and
+// store mixerModel at any time; the audio thread takes both at block start.
+
+// MIXER-model state of one channel.
+struct MixerChannelState
+{
+    // Stage values of the channel model.
+    double inputCouplingState = 0.0;
+    double preampCapState = 0.0;
+    double preampFeedbackState = 0.0;
+    double gainModeCouplingState = 0.0;
+    double opampFeedbackState = 0.0;
+    double eqFeedbackState = 0.0;
+    double highPass1State = 0.0;
+    double highPass2State = 0.0;
+    // Output amplifier.
+    double mixerOutHighPassState = 0.0;
+    double mixerOutFeedbackState = 0.0;
+    double mixerOutCouplingState = 0.0;
+    double mixerOutClipMemory = 0.0;
+    // Anti-aliasing memories of the three saturators and the tone stack.
+    double preampClipMemory = 0.0;
+    double opampClipMemory = 0.0;
+    double invertingClipMemory = 0.0;
+    double eqState[3] = {0.0, 0.0, 0.0};
+    // Gaussian hiss generator (every field above is a stage value).
+    uint64_t noiseState = 0x9e3779b97f4a7c15ull;
+    double spareGaussian = 0.0;
+    bool hasSpareGaussian = false;
+
+    // Zeroes the eighteen stage values; the generator is left alone.
+    void clearStageValues();
+};
+
+// Per-channel state of the LEGACY model, the tape, transport, hiss, dbx and Ghost.
+struct OstrelChannelDSP
+{
+    BiquadState legacyHighPassState;
+    BiquadState headBumpState;
+    double tapeBlendLp = 0.0;
+    double dcBlockerX1 = 0.0, dcBlockerY1 = 0.0;
+    double lfoPhase[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    double slowDrift = 0.0;
+    double lastDelay = 1.0;
+    float wowDelay[8192] = {};
+    int wowDelayWrite = 0;
+    BiquadState hissPeakState, hissLowPassState, hissHighPassState, playbackState, hissPlaybackState;
+    double biasToneLp = 0.0, modNoiseLp = 0.0;
+    double legacyLowPassState = 0.0;
+    double dropoutGain = 1.0, dropoutTarget = 1.0;
+    int dropoutCountdown = 0;
+    int dropoutRemaining = 0;
+    double dropoutLp = 0.0;
+    double dbxEnvelope = 0.0;
+    BiquadState dbxDeemphasisState;
+    float smearBuffer[4096] = {};
+    int smearWrite = 0;
+    int smearLength = 512;
+    float echoBuffer[2][32768] = {};
+    int echoWrite = 0;
+    // [0] hiss peak and high-pass sources, dropout draws; [1] hiss low-pass
+    // source, slow drift; [2] modulation noise; [3] wow/flutter drift noise.
+    NoiseGen noise[4];
+    FirstOrderState legacyLowShelfState, legacyHighShelfState;
+    double legacyClipMemory = 0.0;
+    double tapeClipMemory = 0.0;
+    double outputPreClipMemory = 0.0, outputPostClipMemory = 0.0;
+    double flutterNoiseLp[2] = {0.0, 0.0};
+    double wowNoiseLp[2] = {0.0, 0.0};
+    double depthNoiseLp[2] = {0.0, 0.0};
+    double spacingLossLp = 0.0;
+    double curvePrevIn = 0.0, curvePrevOut = 0.0;
+    double hissSmoothLp = 0.0, hissEnvelope = 0.0;
+
+    // Clears every state and buffer; smearLength and the noise states stay.
+    void reset();
+};
+
+class OstrelDSP
+{
+public:
+    OstrelDSP();
+
+    // ---- Lifecycle -------------------------------------------------------
+
+    // Readies the engine for a sample rate: clears, reseeds, picks the
+    // oversampling factor and smear length, snaps the smoothers and the
+    // crossfades, computes every coefficient. A rate that is not finite or not
+    // positive keeps the previous rate.
+    void prepare(double newSampleRate);
+
+    // Clears all signal state, reseeds, parks the meter and snaps the smoothed
+    // controls to the parameter mirrors.
+    void reset();
+
+    // Clears both channels, the crosstalk, all oversampling filters and the MIXER state.
+    void clearState();
+    // Clears the MIXER-model state and reseeds its hiss generators.
+    void clearMixerState();
+    // Clears the LEGACY-model state (with the LEGACY output memories).
+    void clearLegacyState();
+
+    // Seeds the eight NoiseGen states from noiseSeed, then the MIXER generators.
+    void seedNoise();
+    // Seeds the two MIXER hiss generators from noiseSeed.
+    void seedGaussianNoise();
+
+    // Switches dbx; switching on from off restarts both dbx detectors.
+    void setDbx(bool on);
+
+    // Message thread: asks the audio thread to take `seed` (0 means
+    // 0x9e3779b1) and reseed every generator before its next block.
+    void requestReseed(uint32_t seed);
+    // Audio thread (also prepare and reset): serves a pending reseed request.
+    // The processor calls it at block start before it serves a reset request.
+    void serviceReseedRequest();
+    // The seed a saved state should carry: a pending request's, else noiseSeed.
+    uint32_t requestedNoiseSeed() const;
+
+    // Processes numSamples samples in place; either pointer may be null (that
+    // side is processed from silence and not written).
+    void processBlock(float* left, float* right, int numSamples);
+
+    // ---- Coefficient designs (run at prepare and at block start) ---------
+
+    // Tape, transport, hiss, dbx, LEGACY and smoothing coefficients.
+    void updateCoefficients();
+    // MIXER set-up at the end of prepare.
+    void prepareMixer();
+    // Trim coefficients from mixerFaderSmoothed.
+    void updateMixerInputFader();
+    // Gain-mode coefficients from gainModeSmoothed.
+    void updateMixerGainMode();
+    // Tone stack from the smoothed EQ pots and the oversampled rate (only when they changed).
+    void updateMixerEq();
+
+    // ---- Per-block values of the stages (block start, after the tape curve inputs) ----
+
+    // driveAmount, driveGainTarget, biasLevelGain, crosstalkGain, slewAmount.
+    void updateTapePathBlockValues();
+    // wowDepthScale, modNoiseDepth, dropoutWearSquared.
+    void updateTransportBlockValues();
+    // hissWearAmount, hissLevel.
+    void updateHissBlockValues();
+
+    // ---- Per-sample stages, in signal order ------------------------------
+    // Each takes the stereo pair in place; the frame calls them once per
+    // processed (not bypassed) sample.
+
+    // MIXER channel model: sanitised input pair -> MIXER pair (runs while modelMix > 0).
+    void processMixerModel(double& left, double& right);
+
+    // LEGACY channel model: sanitised input pair -> LEGACY pair (runs while
+    // modelMix < 1). hotDrive = 1 + 10 * inputGain * gainModeSmoothed.
+    void processLegacyModel(double& left, double& right, double hotDrive);
+    // Its oversampled core: high-passed, scaled pair in, decimated pair out.
+    void processLegacyOversampled(double& left, double& right, double hotDrive, double gainAmount);
+
+    // Crosstalk between the two tracks: channel output -> (Lx, Rx), the record
+    // input and the dry side of the tape-in mix (runs while tapeInMix > 1e-4).
+    void applyCrosstalk(double& left, double& right);
+    // Record, playback, transport, hiss, dropout scheduling and dbx:
+    // (Lx, Rx) -> tape pair (runs while tapeInMix > 1e-4).
+    void processTape(double& left, double& right);
+    // The oversampled record stage of both channels: (Lx, Rx) -> (tL, tR).
+    void processTapeOversampled(double& left, double& right);
+    // Transport of one channel: playback signal -> transport signal;
+    // undimmedRead receives the delay-line read before the dropout gain.
+    double processTransport(int channel, double playback, double& undimmedRead);
+    // Dropout scheduling of both channels, after both channels' transport and hiss.
+    void scheduleDropouts();
+    // Hiss and clipper of one channel.
+    double processHiss(int channel, double transported, double undimmedRead);
+    // dbx expander and de-emphasis of the pair, with the dbx crossfade.
+    void processDbx(double& left, double& right);
+
+    // Ghost smear and echo: tape output pair -> Ghost pair.
+    void processGhost(double& left, double& right);
+
+    // Output stage: Ghost pair -> processed pair (MIXER amplifier, LEGACY
+    // output or both by modelMix), compensation ramps and meter sums.
+    void processOutputStage(double& left, double& right);
+    void applyAutoGainLegacy(double& left, double& right);
+    void applyAutoGainMixer(double& left, double& right);
+    void applyAutoGainBoth(double& legacyLeft, double& legacyRight, double& mixerLeft, double& mixerRight);
+
+    // ---- Public inputs (written by the processor between blocks) ---------
+
+    std::atomic<uint32_t> noiseSeed{0x9e3779b1u};
+    std::atomic<bool> mixerModel{false}; // true = MIXER, false = LEGACY; read once per block
+    double sampleRate = 44100.0;
+    double lastSampleRate = 0.0;
+    float inputGain = 0.5f, lowGain = 0.5f, highGain = 0.5f;
+    bool gainMode = false;
+    float tapeDrive = 0.0f, wowFlutter = 0.0f, wear = 0.0f;
+    float bias = 0.5f;
+    float speed = 0.0f;
+    bool tapeIn = true;
+    float outputLevel = 0.5f;
+    float blend = 0.0f;
+    bool autoGain = false;
+    LinearRamp autoGainLegacy, autoGainMixer, autoGainAmount;
+    float tapeType = 1.0f;
+    bool dbxOn = false; // written only through setDbx
+    float lastLowGain = -1.0f, lastHighGain = -1.0f, lastWear = -1.0f, lastSpeed = -1.0f, lastTapeDrive = -1.0f,
+          lastBias = -1.0f, lastTapeType = -1.0f;
+
+    // ---- Meter -----------------------------------------------------------
+    double vuSumSquares = 0.0;
+    int vuSampleCount = 0;
+    float vuPositionDb = -60.0f;
+    float vuVelocity = 0.0f;
+    std::atomic<float> vuLevelDb{-60.0f}; // published needle, -60..+6 dB
+
+    // ---- Smoothed controls ----------------------------------------------
+    double driveSmoothed = 0.0, inputCubeSmoothed = 0.5, outputGainSmoothed = 1.0, blendSmoothed = 0.0,
+           gainModeSmoothed = 0.0, flutterSmoothed = 0.0, wearSmoothed = 0.0, biasSmoothed = 0.5;
+    TapeCurveV2 tapeCurve;
+    double biasLevelGain = 1.0;
+    double driveGainTarget = 1.0, driveGain = 1.0;
+    double lowGainSmoothed = 0.5, highGainSmoothed = 0.5;
+    bool bypass = false;
+    double processMix = 1.0, tapeInMix = 1.0, dbxMix = 0.0;
+
+    // ---- Coefficient set (updateCoefficients) ----------------------------
+    FirstOrderCoeffs legacyLowShelf;
+    FirstOrderCoeffs legacyHighShelf;
+    int channelOversampling = 4;
+    BiquadCoeffs legacyHighPass;
+    BiquadCoeffs headBump;
+    int tapeOversampling = 4;
+    double hfLossCoeff = 0.0;
+    double flutterNoiseCoeff = 0.0, wowNoiseCoeff = 0.0, depthNoiseCoeff = 0.0;
+    double flutterNoiseNorm = 1.0, wowNoiseNorm = 1.0, depthNoiseNorm = 1.0;
+    double spacingLossCoeff = 0.0;
+    double legacyLowPassCoeff = 0.0;
+    double dcBlockerR = 0.0;
+    double biasToneCoeff = 0.0;
+    double modNoiseCoeff = 0.0;
+    double modNoiseNorm = 1.0;
+    double driveSmoothCoeff = 0.0, inputSmoothCoeff = 0.0, outputSmoothCoeff = 0.0, blendSmoothCoeff = 0.0,
+           gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0, dropoutFallCoeff = 0.0, dropoutRiseCoeff = 0.0,
+           dbxAttackCoeff = 0.0, dbxReleaseCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
+           biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0, dbxFadeCoeff = 0.0;
+    double hissLowPassCoeff = 0.0;
+    double hissEnvelopeCoeff = 0.0;
+    BiquadCoeffs hissPeak;
+    BiquadCoeffs hissLowPass;
+    BiquadCoeffs hissHighPass;
+    BiquadCoeffs playbackLowPass;
+    double crosstalkCoeff = 0.0;
+    double crosstalkLp[2] = {0.0, 0.0}; // [0] filters the left input, [1] the right
+    BiquadCoeffs dbxDeemphasis;
+    double typeHissLevel = 0.0;
+
+    // ---- Channels and oversampling filters -------------------------------
+    OstrelChannelDSP channels[2];
+    EllipticOSChainStereo legacyUpsampler, legacyDownsampler, tapeUpsampler, tapeDownsampler;
+    MixerChannelState mixerChannels[2];
+    EllipticOSChainStereo mixerUpsampler, mixerDownsampler;
+    double mixerEqB0 = 1.0, mixerEqB1 = 0.0, mixerEqB2 = 0.0, mixerEqB3 = 0.0, mixerEqA1 = 0.0, mixerEqA2 = 0.0,
+           mixerEqA3 = 0.0;
+    double lastLowPot = -1.0, lastHighPot = -1.0, lastEqRate = 0.0;
+
+    // ---- Channel-model crossfade ----------------------------------------
+    double modelMix = 0.0;               // 1 = MIXER only
+    double modelMixStep = 1.0 / 882.0;   // 1 / (0.02 * sampleRate)
+    bool modelMixPrimed = false;         // set by the first block with samples
+    double mixerFaderSmoothed = 0.0;
+    double mixerOutputGainSmoothed = 1.0;
+
+    // ---- MIXER coefficient set (prepareMixer, updateMixer*) -------------
+    double lastMixerFader = -1.0, lastMixerGainMode = -1.0;
+    double trimPotConductance = 0.0, trimGroundConductance = 0.0, trimNodeScale = 0.0, trimCapScale = 0.0;
+    double hotGain = 0.0, mixerOutDrive = 0.0, gainModeCoeff = 0.0;
+    double inputCouplingCoeff = 0.0, gainModeCleanCoeff = 0.0, gainModeHotCoeff = 0.0, opampFeedbackCoeff = 0.0,
+           eqFeedbackCoeff = 0.0, highPass1Coeff = 0.0, highPass2Coeff = 0.0;
+    double mixerOutHighPassCoeff = 0.0, mixerOutFeedbackCoeff = 0.0, mixerOutCouplingCoeff = 0.0;
+    double preampCapStep = 0.0, preampFeedbackStep = 0.0;
+    double mixerLevelScale = 1.0, mixerLevelScaleInverse = 1.0, mixerOutGain = 1.0;
+    double hotGainBase = 0.0, mixerOutDriveBase = 0.0;
+    double mixerHissLevel = 0.0;
+
+    // ---- Per-block values (set at block start, read by the stages) -------
+    double underBias = 0.0, overBias = 0.0;     // 0..1, at most one non-zero
+    int echoDelaySamples = 0;                   // Ghost echo delay J
+    bool blockTargetIsMixer = false;            // the model read at block start
+    double driveAmount = 0.0;                   // target of driveSmoothed
+    double crosstalkGain = 0.0, slewAmount = 0.0;
+    double wowDepthScale = 1.0, modNoiseDepth = 0.0, dropoutWearSquared = 0.0;
+    double hissWearAmount = 0.0, hissLevel = 0.0;
+
+private:
+    // Replaces any non-finite parameter mirror by its last finite value.
+    void sanitiseParameterMirrors();
+    // Snaps the smoothed controls to the mirrors (shared by prepare and reset).
+    void snapSmoothedControls();
+    void parkMeter();
+    // Block end: converts the block's meter sum into the needle and publishes it.
+    void updateMeter(int numSamples);
+
+    // Last finite value of each float parameter mirror.
+    struct FiniteMirrors
+    {
+        float inputGain = 0.5f, lowGain = 0.5f, highGain = 0.5f, tapeDrive = 0.0f, wowFlutter = 0.0f, wear = 0.0f,
+              bias = 0.5f, speed = 0.0f, outputLevel = 0.5f, blend = 0.0f, tapeType = 1.0f;
+    } lastFinite;
+
+    std::atomic<uint32_t> pendingNoiseSeed{0x9e3779b1u};
+    std::atomic<bool> reseedRequested{false};
+};

@@ -37,13 +37,20 @@ OstrelProcessor::~OstrelProcessor() = default;
 
 const juce::String OstrelProcessor::getName() const { return "KA Lumadrift"; }
 
-void OstrelProcessor::prepareToPlay(double, int) { resetRequested.store(false); }
+void OstrelProcessor::prepareToPlay(double sampleRate, int)
+{
+    // The switches whose crossfades the engine snaps while preparing; every
+    // other control glides from the engine's mirrors from the first block on.
+    dsp.tapeIn = tapeInRaw->load() >= 0.5f;
+    dsp.setDbx(dbxOnRaw->load() >= 0.5f);
+    dsp.bypass = bypassRaw->load() >= 0.5f;
+    dsp.prepare(sampleRate);
 
-void OstrelProcessor::releaseResources() {}
+    // The preparation cleared everything a pending reset would clear.
+    resetRequested.store(false);
+}
 
-void OstrelProcessor::processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-
-void OstrelProcessor::processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+void OstrelProcessor::releaseResources() { dsp.reset(); }
 
 double OstrelProcessor::getTailLengthSeconds() const { return 0.3; }
 bool OstrelProcessor::acceptsMidi() const { return false; }

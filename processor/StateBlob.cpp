@@ -6,7 +6,7 @@ void OstrelProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
     state.setProperty("editorScale", (double) editorScale, nullptr);
-    state.setProperty("noiseSeed", (int) dsp.noiseSeed, nullptr);
+    state.setProperty("noiseSeed", (int) dsp.requestedNoiseSeed(), nullptr);
     state.setProperty("stateVersion", 2, nullptr);
     state.setProperty("model", mixerModel.load() ? "MIXER" : "LEGACY", nullptr);
 
@@ -23,6 +23,8 @@ void OstrelProcessor::setStateInformation(const void* data, int sizeInBytes)
     const auto tree = juce::ValueTree::fromXml(*xml);
     if (tree.hasProperty("editorScale"))
         editorScale = juce::jlimit(0.3375f, 0.6f, (float) (double) tree.getProperty("editorScale"));
+    if (tree.hasProperty("noiseSeed"))
+        dsp.requestReseed((juce::uint32) (int) tree.getProperty("noiseSeed"));
 
     apvts.replaceState(tree);
     realignAfterReplaceState(apvts);
@@ -36,6 +38,7 @@ void OstrelProcessor::applyModelFromState()
     state.setProperty("stateVersion", 2, nullptr);
     state.setProperty("model", mixer ? "MIXER" : "LEGACY", nullptr);
     mixerModel.store(mixer, std::memory_order_relaxed);
+    dsp.mixerModel.store(mixer, std::memory_order_release);
 }
 
 void realignAfterReplaceState(juce::AudioProcessorValueTreeState& apvts)

@@ -29,7 +29,8 @@ const Expected table[] = {
 struct ParameterSet : testing::Test
 {
     juce::ScopedJuceInitialiser_GUI runtime;
-    OstrelProcessor processor;
+    std::unique_ptr<OstrelProcessor> owner = std::make_unique<OstrelProcessor>();
+    OstrelProcessor& processor = *owner;
 };
 } // namespace
 

@@ -16,7 +16,8 @@ using Processor = JuceRuntime;
 
 TEST_F(Processor, FreshInstanceAnswersTheHost)
 {
-    OstrelProcessor p;
+    auto owner = std::make_unique<OstrelProcessor>(); // far too large for the stack
+    auto& p = *owner;
     EXPECT_EQ(p.getName(), "KA Lumadrift");
     EXPECT_EQ(p.getNumPrograms(), 1);
     EXPECT_EQ(p.getCurrentProgram(), 0);
@@ -46,7 +47,8 @@ TEST_F(Processor, FreshInstanceAnswersTheHost)
 
 TEST_F(Processor, RawValuePointersFollowTheParameters)
 {
-    OstrelProcessor p;
+    auto owner = std::make_unique<OstrelProcessor>(); // far too large for the stack
+    auto& p = *owner;
     std::atomic<float>* pointers[] = { p.inputGainRaw, p.lowGainRaw,    p.highGainRaw,    p.gainModeRaw,
                                        p.tapeDriveRaw, p.wowFlutterRaw, p.wearRaw,        p.biasRaw,
                                        p.speedRaw,     p.tapeInRaw,     p.tapeTypeRaw,    p.dbxOnRaw,
@@ -78,7 +80,8 @@ TEST_F(Processor, BusLayouts)
         { Set::stereo(), Set::create5point1(), false },   { Set::stereo(), Set::disabled(), false },
     };
 
-    OstrelProcessor p;
+    auto owner = std::make_unique<OstrelProcessor>(); // far too large for the stack
+    auto& p = *owner;
     for (const auto& c : cases)
     {
         juce::AudioProcessor::BusesLayout layout;

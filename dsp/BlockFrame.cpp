@@ -1,0 +1,245 @@
+// The per-block frame of the engine: block-start updates, the per-sample chain
+// in signal order with its crossfades, the non-finite guard and the VU meter.
+#include "OstrelDSP.h"
+
+#include "ControlLaws.h"
+#include "DenormalGuard.h"
+#include "OutputLevelLaw.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+// A finite value the host's single-precision buffer can hold (NaN fails too).
+bool fitsHostSample(double x)
+{
+    return std::abs(x) <= static_cast<double>(FLT_MAX);
+}
+
+// Host samples enter as double; infinities and NaN count as silence.
+double sanitisedInput(const float* channel, int index)
+{
+    if (channel == nullptr)
+        return 0.0;
+    const double x = channel[index];
+    return std::isfinite(x) ? x : 0.0;
+}
+
+// One per-block jump of a one-pole smoother with per-sample coefficient c:
+// the same as n per-sample steps toward a constant target.
+double blockSmoothingCoeff(double c, int n)
+{
+    return 1.0 - std::pow(1.0 - c, n);
+}
+
+void moveToward(double& value, double target, double coeff)
+{
+    value += (target - value) * coeff;
+}
+} // namespace
+
+void OstrelDSP::processBlock(float* left, float* right, int numSamples)
+{
+    ScopedFlushDenormals noDenormals;
+
+    const int n = std::max(0, numSamples);
+    serviceReseedRequest();
+    sanitiseParameterMirrors();
+
+    // ---- Block start -------------------------------------------------------
+
+    const double eqStep = blockSmoothingCoeff(eqSmoothCoeff, n);
+    lowGainSmoothed += (lowGain - lowGainSmoothed) * eqStep;
+    highGainSmoothed += (highGain - highGainSmoothed) * eqStep;
+
+    updateMixerEq();
+
+    const bool coefficientsMoved = std::abs(lowGainSmoothed - lastLowGain) > 1e-4
+                                   || std::abs(highGainSmoothed - lastHighGain) > 1e-4
+                                   || std::abs(wear - lastWear) > 1e-4f || std::abs(speed - lastSpeed) > 1e-4f
+                                   || std::abs(tapeDrive - lastTapeDrive) > 1e-4f
+                                   || std::abs(bias - lastBias) > 1e-4f
+                                   || std::abs(tapeType - lastTapeType) > 1e-4f || !(sampleRate == lastSampleRate);
+    if (coefficientsMoved)
+    {
+        updateCoefficients();
+        lastLowGain = static_cast<float>(lowGainSmoothed);
+        lastHighGain = static_cast<float>(highGainSmoothed);
+        lastWear = wear;
+        lastSpeed = speed;
+        lastTapeDrive = tapeDrive;
+        lastBias = bias;
+        lastTapeType = tapeType;
+        lastSampleRate = sampleRate;
+    }
+
+    // Read after the coefficient update, which may have changed them.
+    wearSmoothed += (wear - wearSmoothed) * blockSmoothingCoeff(wearSmoothCoeff, n);
+    biasSmoothed += (bias - biasSmoothed) * blockSmoothingCoeff(biasSmoothCoeff, n);
+
+    underBias = 2.0 * std::max(0.0, 0.5 - biasSmoothed);
+    overBias = 2.0 * std::max(0.0, biasSmoothed - 0.5);
+
+    const double outputGainTarget = outputLevelGain(outputLevel);
+
+    // The limit is taken before the conversion so no rate can overflow the int.
+    echoDelaySamples = static_cast<int>(std::min(32767.0, 0.15 * sampleRate));
+
+    updateTapePathBlockValues();
+    updateTransportBlockValues();
+    updateHissBlockValues();
+
+    const double tapeTypeD = tapeType;
+    tapeCurve.set((1.0 - 0.26 * underBias) * (0.4 + 0.04999999999999999 * tapeTypeD)
+                      * (1.0 + 0.12 * overBias - 0.22 * overBias * overBias),
+                  2.2 - 0.55 * underBias + 0.3 * overBias, 0.004 + 0.028 * underBias * underBias);
+
+    // Channel model: read once, holds for the whole block.
+    const bool targetMixer = mixerModel.load(std::memory_order_acquire);
+    blockTargetIsMixer = targetMixer;
+    if (!modelMixPrimed)
+        modelMix = targetMixer ? 1.0 : 0.0;
+    else if (!targetMixer && modelMix >= 1.0)
+        clearLegacyState(); // LEGACY fades in from rest
+    else if (targetMixer && modelMix <= 0.0)
+        clearMixerState(); // MIXER fades in from rest
+    if (n > 0)
+        modelMixPrimed = true;
+    const double modelStep = targetMixer ? modelMixStep : -modelMixStep;
+
+    const double inputCubeTarget = ostrel_laws::inputCube(inputGain);
+    const double mixerFaderTarget = ostrel_laws::mixerFaderTarget(inputGain);
+    const double processTarget = bypass ? 0.0 : 1.0;
+    const double tapeInTarget = tapeIn ? 1.0 : 0.0;
+    const double gainModeTarget = gainMode ? 1.0 : 0.0;
+
+    // ---- Per sample --------------------------------------------------------
+
+    bool stateClearedThisBlock = false;
+    for (int i = 0; i < n; ++i)
+    {
+        moveToward(driveSmoothed, driveAmount, driveSmoothCoeff);
+        moveToward(driveGain, driveGainTarget, driveSmoothCoeff);
+        moveToward(inputCubeSmoothed, inputCubeTarget, inputSmoothCoeff);
+        moveToward(outputGainSmoothed, outputGainTarget, outputSmoothCoeff);
+        moveToward(mixerOutputGainSmoothed, outputGainTarget, outputSmoothCoeff);
+        moveToward(blendSmoothed, blend, blendSmoothCoeff);
+        moveToward(gainModeSmoothed, gainModeTarget, gainModeSmoothCoeff);
+        moveToward(flutterSmoothed, wowFlutter, flutterSmoothCoeff);
+        moveToward(mixerFaderSmoothed, mixerFaderTarget, inputSmoothCoeff);
+
+        if ((modelStep > 0.0 && modelMix < 1.0) || (!(modelStep > 0.0) && modelMix > 0.0))
+            modelMix = std::min(1.0, std::max(0.0, modelMix + modelStep));
+
+        const double inL = sanitisedInput(left, i);
+        const double inR = sanitisedInput(right, i);
+
+        moveToward(processMix, processTarget, bypassSmoothCoeff);
+        if (processMix < 1e-4)
+        {
+            if (left != nullptr)
+                left[i] = static_cast<float>(inL);
+            if (right != nullptr)
+                right[i] = static_cast<float>(inR);
+            continue;
+        }
+
+        const double hotDrive = 1.0 + 10.0 * inputGain * gainModeSmoothed;
+
+        // Channel models, crossfaded.
+        double mixerL = 0.0, mixerR = 0.0;
+        if (modelMix > 0.0)
+        {
+            mixerL = inL;
+            mixerR = inR;
+            processMixerModel(mixerL, mixerR);
+        }
+        double channelL = mixerL, channelR = mixerR;
+        if (modelMix < 1.0)
+        {
+            double legacyL = inL, legacyR = inR;
+            processLegacyModel(legacyL, legacyR, hotDrive);
+            if (modelMix > 0.0)
+            {
+                channelL = legacyL + (mixerL - legacyL) * modelMix;
+                channelR = legacyR + (mixerR - legacyR) * modelMix;
+            }
+            else
+            {
+                channelL = legacyL;
+                channelR = legacyR;
+            }
+        }
+
+        // Tape, mixed in by the tape-in fade against the crosstalk-mixed dry pair.
+        double tapeOutL = channelL, tapeOutR = channelR;
+        moveToward(tapeInMix, tapeInTarget, tapeInSmoothCoeff);
+        if (tapeInMix > 1e-4)
+        {
+            double dryL = channelL, dryR = channelR;
+            applyCrosstalk(dryL, dryR);
+            double tapeL = dryL, tapeR = dryR;
+            processTape(tapeL, tapeR);
+            tapeOutL = dryL + (tapeL - dryL) * tapeInMix;
+            tapeOutR = dryR + (tapeR - dryR) * tapeInMix;
+        }
+
+        double processedL = tapeOutL, processedR = tapeOutR;
+        processGhost(processedL, processedR);
+        processOutputStage(processedL, processedR);
+
+        double outL = inL + (processedL - inL) * processMix;
+        double outR = inR + (processedR - inR) * processMix;
+
+        // Also a value beyond the float range: the host buffer must never receive an infinity.
+        if (!fitsHostSample(outL) || !fitsHostSample(outR))
+        {
+            if (!stateClearedThisBlock)
+            {
+                clearState();
+                stateClearedThisBlock = true;
+            }
+            outL = outR = 0.0;
+        }
+
+        if (left != nullptr)
+            left[i] = static_cast<float>(outL);
+        if (right != nullptr)
+            right[i] = static_cast<float>(outR);
+    }
+
+    updateMeter(n);
+}
+
+void OstrelDSP::updateMeter(int numSamples)
+{
+    if (vuSampleCount < 1)
+        return;
+
+    const double rms = std::sqrt(vuSumSquares / vuSampleCount);
+    vuSumSquares = 0.0;
+    vuSampleCount = 0;
+
+    // The -60 floor applies before the model's calibration offset.
+    float level = static_cast<float>(rms > 1e-5 ? 20.0 * std::log10(rms) : -60.0);
+    level += blockTargetIsMixer ? 20.516752f : 18.0f;
+    level = std::clamp(level, -60.0f, 6.0f);
+
+    // Spring (600 /s^2 per dB) with damping 40 /s, integrated in steps below 10 ms.
+    const float blockSeconds = static_cast<float>(numSamples) / static_cast<float>(sampleRate);
+    const float stepsWanted = 200.0f * blockSeconds;
+    // At least one step; never more steps than samples (only rates below 200 Hz
+    // would ask for more), which also keeps the conversion in range.
+    const float maxSteps = static_cast<float>(std::max(1, numSamples));
+    const int steps = stepsWanted >= 1.0f ? static_cast<int>(std::min(stepsWanted, maxSteps)) : 1;
+    const float dt = blockSeconds / static_cast<float>(steps);
+    for (int s = 0; s < steps; ++s)
+    {
+        vuVelocity += ((level - vuPositionDb) * 600.0f - 40.0f * vuVelocity) * dt;
+        vuPositionDb += vuVelocity * dt;
+    }
+    vuPositionDb = std::clamp(vuPositionDb, -60.0f, 6.0f);
+    vuLevelDb.store(vuPositionDb, std::memory_order_relaxed);
+}

@@ -1,0 +1,135 @@
+// The output stage: the MIXER output amplifier or the LEGACY output (or both,
+// crossfaded by modelMix while the channel model changes), the automatic gain
+// compensation ramps and the meter's running sum.
+#include "OstrelDSP.h"
+
+#include "CircuitSaturator.h"
+#include "SoftClip.h"
+
+namespace
+{
+// Both LEGACY output clips leave +-0.85 untouched and limit toward +-1.0.
+constexpr double kLegacyClipThreshold = 0.85;
+constexpr double kLegacyClipWidth = 0.15;
+
+// Closed-loop gain of the output amplifier above its DC feedback corner
+// (69/14), and the feedback share (69/14 - 1).
+constexpr double kAmplifierGain = 4.928571428571429;
+constexpr double kAmplifierFeedback = 3.928571428571429;
+
+// x * g * a + x * (1 - a): the amount a fades the compensation gain g in and out.
+double compensate(double x, float gain, float amount)
+{
+    const float dry = 1.0f - amount;
+    return x * gain * amount + x * dry;
+}
+
+// MIXER output amplifier of one channel: input high-pass, gain with DC
+// feedback, asymmetric clipper, mild even and odd terms, output coupling.
+double mixerOutputAmplifier(const OstrelDSP& e, MixerChannelState& st, double x)
+{
+    const double v = x * e.mixerLevelScaleInverse * (e.mixerOutDrive * e.mixerOutputGainSmoothed);
+    const double h = v - st.mixerOutHighPassState;
+    st.mixerOutHighPassState += h * e.mixerOutHighPassCoeff;
+
+    double u = kAmplifierGain * h - kAmplifierFeedback * st.mixerOutFeedbackState;
+    u = mixer_saturators::kOutputAmplifier.processAntialiased(u, st.mixerOutClipMemory);
+    const double y = u + 0.0004950785430041449 * (u * u) - 0.0001869574959112243 * (u * u * u);
+    st.mixerOutFeedbackState += (y - st.mixerOutFeedbackState) * e.mixerOutFeedbackCoeff;
+
+    const double out = e.mixerOutGain * (y - st.mixerOutCouplingState);
+    st.mixerOutCouplingState += (y - st.mixerOutCouplingState) * e.mixerOutCouplingCoeff;
+    return out;
+}
+
+// First LEGACY output clip (before compensation and fader).
+double legacyPreClip(OstrelChannelDSP& ch, double x)
+{
+    return softClipADAA(x, ch.outputPreClipMemory, kLegacyClipThreshold, kLegacyClipWidth);
+}
+
+// LEGACY fader, second clip and 5 Hz DC blocker.
+double legacyFaderClipAndDcBlock(const OstrelDSP& e, OstrelChannelDSP& ch, double x)
+{
+    const double y = softClipADAA(x * e.outputGainSmoothed, ch.outputPostClipMemory, kLegacyClipThreshold,
+                                  kLegacyClipWidth);
+    const double z = y - ch.dcBlockerX1 + e.dcBlockerR * ch.dcBlockerY1;
+    ch.dcBlockerX1 = y;
+    ch.dcBlockerY1 = z;
+    return z;
+}
+} // namespace
+
+void OstrelDSP::applyAutoGainLegacy(double& left, double& right)
+{
+    const float amount = autoGainAmount.getNextValue();
+    const float gain = autoGainLegacy.getNextValue();
+    autoGainMixer.getNextValue();
+    left = compensate(left, gain, amount);
+    right = compensate(right, gain, amount);
+}
+
+void OstrelDSP::applyAutoGainMixer(double& left, double& right)
+{
+    const float amount = autoGainAmount.getNextValue();
+    autoGainLegacy.getNextValue();
+    const float gain = autoGainMixer.getNextValue();
+    left = compensate(left, gain, amount);
+    right = compensate(right, gain, amount);
+}
+
+void OstrelDSP::applyAutoGainBoth(double& legacyLeft, double& legacyRight, double& mixerLeft, double& mixerRight)
+{
+    const float amount = autoGainAmount.getNextValue();
+    const float legacyGain = autoGainLegacy.getNextValue();
+    const float mixerGain = autoGainMixer.getNextValue();
+    legacyLeft = compensate(legacyLeft, legacyGain, amount);
+    legacyRight = compensate(legacyRight, legacyGain, amount);
+    mixerLeft = compensate(mixerLeft, mixerGain, amount);
+    mixerRight = compensate(mixerRight, mixerGain, amount);
+}
+
+void OstrelDSP::processOutputStage(double& left, double& right)
+{
+    auto addToMeter = [this](double l, double r) {
+        const double mid = (l + r) / 2.0;
+        vuSumSquares += mid * mid;
+        ++vuSampleCount;
+    };
+
+    if (modelMix >= 1.0)
+    {
+        applyAutoGainMixer(left, right);
+        left = mixerOutputAmplifier(*this, mixerChannels[0], left);
+        right = mixerOutputAmplifier(*this, mixerChannels[1], right);
+        addToMeter(left, right);
+        return;
+    }
+
+    if (modelMix <= 0.0)
+    {
+        left = legacyPreClip(channels[0], left);
+        right = legacyPreClip(channels[1], right);
+        addToMeter(left, right); // the LEGACY meter reads before compensation and fader
+        applyAutoGainLegacy(left, right);
+        left = legacyFaderClipAndDcBlock(*this, channels[0], left);
+        right = legacyFaderClipAndDcBlock(*this, channels[1], right);
+        return;
+    }
+
+    // Crossfade: both paths run; the meter follows the block's target model.
+    double mixerL = left, mixerR = right;
+    double legacyL = legacyPreClip(channels[0], left);
+    double legacyR = legacyPreClip(channels[1], right);
+    if (!blockTargetIsMixer)
+        addToMeter(legacyL, legacyR);
+    applyAutoGainBoth(legacyL, legacyR, mixerL, mixerR);
+    legacyL = legacyFaderClipAndDcBlock(*this, channels[0], legacyL);
+    legacyR = legacyFaderClipAndDcBlock(*this, channels[1], legacyR);
+    mixerL = mixerOutputAmplifier(*this, mixerChannels[0], mixerL);
+    mixerR = mixerOutputAmplifier(*this, mixerChannels[1], mixerR);
+    if (blockTargetIsMixer)
+        addToMeter(mixerL, mixerR);
+    left = legacyL + (mixerL - legacyL) * modelMix;
+    right = legacyR + (mixerR - legacyR) * modelMix;
+}

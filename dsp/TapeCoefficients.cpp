@@ -1,0 +1,139 @@
+// Every fixed coefficient the per-sample chain reads, from the slowly moving
+// controls (tape type, speed, wear, bias, drive, the smoothed LEGACY EQ) and
+// the sample rate: the tape, transport, hiss and dbx designs, the LEGACY
+// shelves and filters, the output DC blocker and the control smoothers. Run
+// by prepare and at block start when an input moved.
+#include "OstrelDSP.h"
+#include "ShelfDesign.h"
+#include "TapeFilterDesign.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// One-pole coefficient of time constant t seconds at rate fs.
+double smoothingCoeff(double fs, double t)
+{
+    return 1.0 - std::exp(-1.0 / (fs * t));
+}
+
+// One-pole coefficient for an angular corner omega = 2pi f (rad/s) at rate fs.
+double onePoleCoeff(double omega, double fs)
+{
+    return 1.0 - std::exp(-omega / fs);
+}
+
+// Gain that brings uniform noise on [-1, 1] through two identical one-poles of
+// coefficient a in cascade to unit standard deviation.
+double cascadedNoiseNorm(double a)
+{
+    const double p = 1.0 - a;
+    const double p2 = p * p;
+    // Power gain of the two-pole cascade.
+    const double z = std::pow(a, 4.0) * (1.0 + p2) / std::pow(1.0 - p2, 3.0);
+    if (z < 1e-30)
+        return 1732050807567754.5;
+    return 1.0 / (std::sqrt(z) * 0.57735026919);
+}
+} // namespace
+
+void OstrelDSP::updateCoefficients()
+{
+    const double fs = sampleRate;
+    const double slow = speed;
+    const double worn = wear;
+    const double biasPos = bias;
+    const double drive = tapeDrive;
+
+    // Tape formulation: each value blends Type I (u) and Type II (t).
+    const double t = tapeType;
+    const double u = 1.0 - t;
+    typeHissLevel = 3e-4 * u + 1.5e-4 * t;
+    const double hfCutFast = 11000.0 * u + 13000.0 * t; // HF limit at 3.75 ips
+    const double hfCutSlow = 8000.0 * u + 11000.0 * t;  // at 1.875 ips
+    const double hissPeakHz = 3200.0 * u + 4000.0 * t;
+    const double hissPeakDb = 1.5 * u + 1.0 * t;
+    const double headBumpTypeScale = 1.06 * u + 1.0 * t;
+    const double hfCut = hfCutFast - (hfCutFast - hfCutSlow) * slow;
+
+    // LEGACY channel: shelves at the oversampled rate, input high-pass, output low-pass.
+    const double legacyRate = fs * channelOversampling;
+    legacyHighShelf = makeFirstOrderHighShelf(limitDesignFrequency(6500.0, legacyRate),
+                                              (highGainSmoothed - 0.5) * 30.0, legacyRate);
+    legacyLowShelf = makeFirstOrderLowShelf(limitDesignFrequency(100.0, legacyRate),
+                                            (lowGainSmoothed - 0.5) * 30.0, legacyRate);
+    legacyHighPass = designTapeHighPass(limitDesignFrequency(10.0, fs), fs);
+    legacyLowPassCoeff = 1.0 / (fs * 1.326291192432374e-05 + 1.0);
+    dcBlockerR = 1.0 - 31.4159265359 / fs;
+
+    // Head bump: a low-frequency peak that grows with drive (and with over-bias).
+    {
+        const double q = 1.6 + 0.4 * slow;
+        double gainDb = biasPos > 0.5 ? 8.0 * drive * (1.0 + 0.6 * (biasPos - 0.5)) : 8.0 * drive;
+        gainDb = gainDb * headBumpTypeScale;
+        headBump = designPeaking(limitDesignFrequency(65.0 + 45.0 * slow, fs), fs, std::pow(10.0, gainDb / 40.0), q);
+    }
+
+    // HF loss of the record stage, a one-pole at the tape oversampled rate whose
+    // per-step pole is the base-rate pole raised to 2/N.
+    {
+        const double fc = (1.0 - 0.18 * worn) * hfCut * (1.0 - 0.22 * drive);
+        const double k = fc < 3500.0 ? 4.547284088339568e-05 : 1.0 / (fc * 6.28318530718);
+        const double a = 1.0 / (fs * k + 1.0);
+        hfLossCoeff = 1.0 - std::pow(1.0 - a, 2.0 / tapeOversampling);
+    }
+
+    playbackLowPass = designTapeLowPass(limitDesignFrequency(std::max(4000.0, hfCut), fs), fs);
+
+    hissPeak = designPeaking(limitDesignFrequency(hissPeakHz, fs), fs, std::pow(10.0, hissPeakDb / 40.0), 0.3);
+    hissLowPass = designTapeLowPass(limitDesignFrequency(400.0, fs), fs);
+    hissHighPass = designTapeHighPass(limitDesignFrequency(4500.0, fs), fs);
+
+    dbxDeemphasis = designDbxDeemphasis(limitDesignFrequency(3000.0, fs), fs);
+
+    // Spacing loss of worn tape: exp(-2pi d f / v) reaches 1/sqrt(2) at fc.
+    {
+        const double spacing = 5e-7 * worn; // metres
+        spacingLossCoeff = 0.0;
+        if (spacing >= 1e-10)
+        {
+            const double velocity = 0.09525 - 0.047625 * slow; // m/s
+            const double fc = velocity * 0.34657359 / (spacing * 6.28318530718);
+            if (0.45 * fs > fc)
+                spacingLossCoeff = 1.0 - std::exp(-fc * 6.28318530718 / fs);
+        }
+    }
+
+    // Drift noises of the transport (10, 0.6 and 0.3 Hz) and the modulation noise.
+    flutterNoiseCoeff = onePoleCoeff(62.8318530718, fs);
+    wowNoiseCoeff = onePoleCoeff(3.769911184308, fs);
+    depthNoiseCoeff = onePoleCoeff(1.884955592154, fs);
+    flutterNoiseNorm = cascadedNoiseNorm(flutterNoiseCoeff);
+    wowNoiseNorm = cascadedNoiseNorm(wowNoiseCoeff);
+    depthNoiseNorm = cascadedNoiseNorm(depthNoiseCoeff);
+    modNoiseCoeff = onePoleCoeff(12566.370614360001, fs);
+    modNoiseNorm = 1.0 / std::sqrt(0.3333333333333333 * modNoiseCoeff / (2.0 - modNoiseCoeff));
+    biasToneCoeff = onePoleCoeff(18849.55592154, fs);
+    crosstalkCoeff = onePoleCoeff(37699.11184308, fs);
+    hissLowPassCoeff = onePoleCoeff(50265.482457440005, fs);
+
+    // Control smoothers.
+    driveSmoothCoeff = smoothingCoeff(fs, 0.005);
+    inputSmoothCoeff = smoothingCoeff(fs, 0.005);
+    outputSmoothCoeff = smoothingCoeff(fs, 0.010);
+    blendSmoothCoeff = smoothingCoeff(fs, 0.020);
+    gainModeSmoothCoeff = smoothingCoeff(fs, 0.010);
+    bypassSmoothCoeff = smoothingCoeff(fs, 0.005);
+    dropoutFallCoeff = smoothingCoeff(fs, 0.002);
+    dropoutRiseCoeff = smoothingCoeff(fs, 0.006);
+    dbxAttackCoeff = smoothingCoeff(fs, 0.005);
+    dbxReleaseCoeff = smoothingCoeff(fs, 0.150);
+    flutterSmoothCoeff = smoothingCoeff(fs, 0.010);
+    wearSmoothCoeff = smoothingCoeff(fs, 0.020);
+    biasSmoothCoeff = smoothingCoeff(fs, 0.015);
+    eqSmoothCoeff = smoothingCoeff(fs, 0.020);
+    tapeInSmoothCoeff = smoothingCoeff(fs, 0.005);
+    dbxFadeCoeff = smoothingCoeff(fs, 0.050);
+    hissEnvelopeCoeff = smoothingCoeff(fs, 0.030);
+}

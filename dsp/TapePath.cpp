@@ -1,0 +1,117 @@
+#include "OstrelDSP.h"
+#include "SoftClip.h"
+
+#include <cmath>
+
+// Recording onto the cassette and playing it back: crosstalk from the
+// neighbouring track, the oversampled record stage with the tape curve, the
+// make-up gain, the playback low-pass, the tone of a mis-set bias, the
+// spacing loss of worn tape and the head bump. The transport, hiss and dbx
+// stages follow inside processTape.
+
+namespace
+{
+// The one-pole form of the tape stages; the value after the update is used.
+double onePole(double& state, double input, double coeff)
+{
+    state = (input - state) * coeff + 1e-20 + state;
+    return state;
+}
+} // namespace
+
+void OstrelDSP::updateTapePathBlockValues()
+{
+    const double w = wearSmoothed;
+    const double s = speed;
+    const double d = tapeDrive;
+    const double driveScale = 1.0 + 0.25 * std::sqrt(w) + 0.2 * std::sqrt(s);
+
+    driveAmount = d > 0.001 ? std::min(d + 0.35, driveScale * d) : 0.0;
+
+    // -12 dB at no drive to +12 dB at full drive, raised by wear and the slow speed.
+    const double x = driveScale * (1.0 + 1.5 * w * w);
+    driveGainTarget = std::pow(10.0, (20.0 * std::log10(x) + (24.0 * d - 12.0)) / 20.0);
+
+    biasLevelGain = std::pow(10.0, (-0.7 * std::pow(underBias, 1.5) - 1.5 * std::pow(overBias, 1.5)) / 20.0);
+    crosstalkGain = 0.003 + 0.008 * w;
+    slewAmount = 0.02 * w;
+}
+
+void OstrelDSP::applyCrosstalk(double& left, double& right)
+{
+    const double fromLeft = onePole(crosstalkLp[0], left, crosstalkCoeff);
+    const double fromRight = onePole(crosstalkLp[1], right, crosstalkCoeff);
+    left = left + crosstalkGain * fromRight;
+    right = right + crosstalkGain * fromLeft;
+}
+
+void OstrelDSP::processTapeOversampled(double& left, double& right)
+{
+    const int n = tapeOversampling;
+    const double g = driveGain;
+    const double blendShare = 0.45 * driveSmoothed; // share of the HF-loss low-pass
+    double in[2] = {n * left, n * right};
+    double out[2] = {0.0, 0.0};
+
+    for (int j = 0; j < n; ++j)
+    {
+        double sub[2] = {in[0], in[1]};
+        tapeUpsampler.process(sub[0], sub[1]);
+        in[0] = in[1] = 0.0; // zero stuffing after the first sub-sample
+
+        for (int c = 0; c < 2; ++c)
+        {
+            OstrelChannelDSP& ch = channels[c];
+            const double y = tapeCurve.processMemory(sub[c] * g, 0.08, slewAmount, ch.curvePrevIn, ch.curvePrevOut);
+            onePole(ch.tapeBlendLp, y, hfLossCoeff);
+            sub[c] = softClip((1.0 - blendShare) * y + blendShare * ch.tapeBlendLp, 0.8, 0.2);
+        }
+
+        tapeDownsampler.process(sub[0], sub[1]);
+        out[0] = sub[0];
+        out[1] = sub[1];
+    }
+
+    left = out[0];
+    right = out[1];
+}
+
+void OstrelDSP::processTape(double& left, double& right)
+{
+    processTapeOversampled(left, right);
+
+    // Make-up: undo the record drive and the curve's feedback gain.
+    const double makeUp = 0.92 / driveGain;
+    double pair[2] = {left * makeUp * biasLevelGain, right * makeUp * biasLevelGain};
+
+    const double biasDistance = 2.0 * std::abs(biasSmoothed - 0.5);
+    const bool underBiased = biasSmoothed < 0.5;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        OstrelChannelDSP& ch = channels[c];
+        double m = ch.playbackState.process(pair[c], playbackLowPass);
+
+        // Bias tone: under-bias lifts the treble above 3 kHz, over-bias dulls it.
+        const double lowPassed = onePole(ch.biasToneLp, m, biasToneCoeff);
+        if (underBiased)
+            m = m + (biasDistance * (2.0 - biasDistance) / 2.0) * (m - lowPassed);
+        else
+            m = m * (1.0 - biasDistance) + lowPassed * biasDistance;
+
+        if (spacingLossCoeff > 0.0)
+            m = onePole(ch.spacingLossLp, m, spacingLossCoeff);
+
+        if (driveSmoothed > 0.01)
+            m = ch.headBumpState.process(m, headBump);
+
+        double undimmedRead = 0.0;
+        const double transported = processTransport(c, m, undimmedRead);
+        pair[c] = processHiss(c, transported, undimmedRead);
+    }
+    scheduleDropouts();
+    processDbx(pair[0], pair[1]);
+
+    left = pair[0];
+    right = pair[1];
+}

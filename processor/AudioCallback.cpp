@@ -1,0 +1,85 @@
+#include "OstrelProcessor.h"
+
+namespace
+{
+// A mono input bus delivers one channel; the engine always works in stereo.
+void widenMonoInput(const juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    if (buffer.getNumChannels() >= 2 && processor.getTotalNumInputChannels() == 1 && buffer.getNumSamples() > 0
+        && ! buffer.hasBeenCleared())
+        buffer.copyFrom(1, 0, buffer, 0, 0, buffer.getNumSamples());
+}
+
+void parkMeter(OstrelDSP& dsp)
+{
+    dsp.vuPositionDb = -60.0f;
+    dsp.vuVelocity = 0.0f;
+    dsp.vuLevelDb.store(-60.0f, std::memory_order_relaxed);
+}
+
+// One load of every parameter per block, in host order.
+struct ParameterSnapshot
+{
+    float inputGain, lowGain, highGain, gainMode, tapeDrive, wowFlutter, wear, bias, speed, tapeIn, tapeType, dbxOn,
+        outputLevel, blend, bypass, autoGain;
+};
+} // namespace
+
+void OstrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    // A restored seed first, then a host reset, so the reset reseeds from it.
+    dsp.serviceReseedRequest();
+    if (resetRequested.exchange(false, std::memory_order_acq_rel))
+        dsp.reset();
+
+    const ParameterSnapshot p { inputGainRaw->load(),   lowGainRaw->load(),  highGainRaw->load(),
+                                gainModeRaw->load(),    tapeDriveRaw->load(), wowFlutterRaw->load(),
+                                wearRaw->load(),        biasRaw->load(),     speedRaw->load(),
+                                tapeInRaw->load(),      tapeTypeRaw->load(), dbxOnRaw->load(),
+                                outputLevelRaw->load(), blendRaw->load(),    bypassRaw->load(),
+                                autoGainRaw->load() };
+
+    widenMonoInput(*this, buffer);
+
+    dsp.bypass = p.bypass >= 0.5f;
+    if (dsp.bypass && dsp.processMix < 1.0e-4)
+    {
+        parkMeter(dsp);
+        return;
+    }
+
+    dsp.inputGain = p.inputGain;
+    dsp.lowGain = p.lowGain;
+    dsp.highGain = p.highGain;
+    dsp.gainMode = p.gainMode >= 0.5f;
+    dsp.tapeDrive = p.tapeDrive;
+    dsp.wowFlutter = p.wowFlutter;
+    dsp.wear = p.wear;
+    dsp.bias = p.bias;
+    dsp.speed = p.speed;
+    dsp.tapeIn = p.tapeIn >= 0.5f;
+    dsp.tapeType = p.tapeType;
+    dsp.setDbx(p.dbxOn >= 0.5f);
+    dsp.outputLevel = p.outputLevel;
+    dsp.blend = p.blend;
+
+    // COMPENSATION TARGETS: unity until the compensation tables are wired in.
+    dsp.autoGainLegacy.setTargetValue(1.0f);
+    dsp.autoGainMixer.setTargetValue(1.0f);
+
+    dsp.autoGain = p.autoGain >= 0.5f;
+    dsp.autoGainAmount.setTargetValue(dsp.autoGain ? 1.0f : 0.0f);
+
+    const int channels = buffer.getNumChannels();
+    float* left = channels >= 1 ? buffer.getWritePointer(0) : nullptr;
+    float* right = channels >= 2 ? buffer.getWritePointer(1) : nullptr;
+    dsp.processBlock(left, right, buffer.getNumSamples());
+}
+
+void OstrelProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    widenMonoInput(*this, buffer);
+    parkMeter(dsp);
+}

@@ -1,0 +1,131 @@
+// Preparing, resetting and seeding the engine.
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+using engine_test::makeEngine;
+
+TEST(EngineLifecycle, OversamplingFactorAndSmearLengthFollowTheSampleRate)
+{
+    const struct
+    {
+        double rate;
+        int factor, smear;
+    } cases[] = {
+        {8000, 8, 512},   {44100, 8, 512},  {48000, 8, 512},   {60000, 8, 512},    {60001, 4, 512},
+        {88200, 4, 512},  {96000, 4, 512},  {126000, 4, 512},  {127000, 4, 1024},  {192000, 4, 1024},
+        {384000, 4, 2048}, {768000, 4, 4096},
+    };
+    for (const auto& c : cases)
+    {
+        auto engine = makeEngine(c.rate);
+        EXPECT_EQ(engine->sampleRate, c.rate);
+        EXPECT_EQ(engine->tapeOversampling, c.factor) << c.rate;
+        EXPECT_EQ(engine->channelOversampling, c.factor) << c.rate;
+        EXPECT_EQ(engine->channels[0].smearLength, c.smear) << c.rate;
+        EXPECT_EQ(engine->channels[1].smearLength, c.smear) << c.rate;
+        const auto& table = c.factor == 8 ? EllipticOSChainD::kSOS8x : EllipticOSChainD::kSOS4x;
+        EXPECT_EQ(engine->tapeUpsampler.coeffs[1][3][0], table[1][3]);
+        EXPECT_EQ(engine->legacyDownsampler.coeffs[1][3][1], table[1][3]);
+    }
+}
+
+TEST(EngineLifecycle, PrepareWithAnUnusableRateKeepsThePreviousRate)
+{
+    auto engine = makeEngine(48000.0);
+    for (double bad : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
+                       std::numeric_limits<double>::infinity()})
+    {
+        engine->prepare(bad);
+        EXPECT_EQ(engine->sampleRate, 48000.0) << bad;
+        EXPECT_EQ(engine->tapeOversampling, 8);
+        EXPECT_EQ(engine->lastSampleRate, 48000.0);
+    }
+}
+
+TEST(EngineLifecycle, SeedingXorsTheSeedWithEachGeneratorsConstantAndAvoidsZero)
+{
+    const uint32_t constants[2][4] = {{0u, 0x85ebca6bu, 0x27d4eb2fu, 0x7f4a7c15u},
+                                      {0x9e3779b9u, 0xc2b2ae35u, 0x165667b1u, 0x3c6ef372u}};
+    for (uint32_t seed : {0u, 0x7f4a7c15u, 0x9e3779b1u, 0xdeadbeefu})
+    {
+        auto engine = std::make_unique<OstrelDSP>();
+        engine->noiseSeed = seed;
+        engine->seedNoise();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < 4; ++k)
+            {
+                const uint32_t expected = (seed ^ constants[ch][k]) != 0 ? (seed ^ constants[ch][k]) : 0x9e3779b1u;
+                EXPECT_EQ(engine->channels[ch].noise[k].state, expected) << std::hex << seed << " " << ch << k;
+            }
+        EXPECT_NE(engine->mixerChannels[0].noiseState, engine->mixerChannels[1].noiseState);
+        EXPECT_NE(engine->mixerChannels[0].noiseState, 0u);
+    }
+}
+
+TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
+{
+    for (double rate : {22050.0, 44100.0, 192000.0})
+    {
+        auto engine = makeEngine(rate);
+        for (auto& ch : engine->channels)
+        {
+            ch.dropoutCountdown = 3;
+            ch.dbxEnvelope = 0.7;
+            ch.lastDelay = 40.0;
+            ch.wowDelay[100] = 1.0f;
+            ch.echoBuffer[1][5] = 1.0f;
+        }
+        engine->reset();
+        for (const auto& ch : engine->channels)
+        {
+            EXPECT_EQ(ch.dropoutCountdown, 44100);
+            EXPECT_EQ(ch.dbxEnvelope, 0.02);
+            EXPECT_EQ(ch.lastDelay, 1.0);
+            EXPECT_EQ(ch.dropoutGain, 1.0);
+            EXPECT_EQ(ch.wowDelay[100], 0.0f);
+            EXPECT_EQ(ch.echoBuffer[1][5], 0.0f);
+        }
+        EXPECT_EQ(engine->vuLevelDb.load(), -60.0f);
+        EXPECT_FALSE(engine->modelMixPrimed);
+    }
+}
+
+TEST(EngineLifecycle, SwitchingDbxOnRestartsItsDetectorsOnlyFromOff)
+{
+    auto engine = makeEngine(44100.0);
+    engine->channels[1].dbxEnvelope = 0.3;
+    engine->channels[1].dbxDeemphasisState.y1 = 0.5;
+    engine->setDbx(true);
+    EXPECT_EQ(engine->channels[1].dbxEnvelope, 0.02);
+    EXPECT_EQ(engine->channels[1].dbxDeemphasisState.y1, 0.0);
+
+    engine->channels[1].dbxEnvelope = 0.3;
+    engine->setDbx(true);
+    engine->setDbx(false);
+    EXPECT_EQ(engine->channels[1].dbxEnvelope, 0.3);
+    EXPECT_FALSE(engine->dbxOn);
+}
+
+TEST(EngineLifecycle, PrepareSnapsTheFadesAndSmoothersToTheMirrors)
+{
+    auto engine = std::make_unique<OstrelDSP>();
+    engine->bypass = true;
+    engine->tapeIn = false;
+    engine->setDbx(true);
+    engine->blend = 0.4f;
+    engine->inputGain = 1.0f;
+    engine->prepare(48000.0);
+    EXPECT_EQ(engine->processMix, 0.0);
+    EXPECT_EQ(engine->tapeInMix, 0.0);
+    EXPECT_EQ(engine->dbxMix, 1.0);
+    EXPECT_EQ(engine->blendSmoothed, static_cast<double>(0.4f));
+    EXPECT_EQ(engine->inputCubeSmoothed, 8.0);
+    EXPECT_EQ(engine->autoGainLegacy.getCurrentValue(), 1.0f);
+    EXPECT_EQ(engine->autoGainAmount.getCurrentValue(), 0.0f);
+}
+} // namespace

@@ -1,0 +1,55 @@
+// The VU needle: where it settles for a metered level, the model's
+// calibration offset applied after the -60 dB floor, and the clamp.
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Feeds the meter a block sum directly and lets the frame publish it; a fully
+// bypassed engine adds nothing of its own to the sum.
+float settleNeedle(double rms, bool mixer, float* highest = nullptr)
+{
+    auto engine = std::make_unique<OstrelDSP>();
+    engine->mixerModel = mixer;
+    engine->bypass = true;
+    engine->prepare(44100.0);
+    float top = -100.0f;
+    for (int block = 0; block < 200; ++block)
+    {
+        engine->vuSampleCount = 512;
+        engine->vuSumSquares = rms * rms * 512;
+        engine->processBlock(nullptr, nullptr, 512);
+        top = std::max(top, engine->vuLevelDb.load());
+        EXPECT_EQ(engine->vuSampleCount, 0);
+    }
+    if (highest != nullptr)
+        *highest = top;
+    return engine->vuLevelDb.load();
+}
+
+TEST(VuMeter, NeedleSettlesOnTheCalibratedLevel)
+{
+    const struct
+    {
+        double rms;
+        bool mixer;
+        float expectedDb;
+    } cases[] = {
+        {0.0, false, -42.0f},        {0.0, true, -39.483248f}, // floor first, then the offset
+        {1e-5, false, -42.0f},       {0.1, false, -2.0f},
+        {0.1, true, 0.516752f},      {0.01, true, -19.483248f},
+        {1.0, true, 6.0f},           {10.0, false, 6.0f},      // clamped
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(settleNeedle(c.rms, c.mixer), c.expectedDb, 1e-3) << c.rms << " " << c.mixer;
+}
+
+TEST(VuMeter, NeedleNeverLeavesItsScale)
+{
+    float highest = 0.0f;
+    settleNeedle(100.0, true, &highest);
+    EXPECT_LE(highest, 6.0f);
+    EXPECT_GT(highest, 5.9f);
+}
+} // namespace
