@@ -1,5 +1,7 @@
 #include "OstrelProcessor.h"
 
+#include "AutoGainLUT.h"
+
 namespace
 {
 // A mono input bus delivers one channel; the engine always works in stereo.
@@ -65,9 +67,20 @@ void OstrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     dsp.outputLevel = p.outputLevel;
     dsp.blend = p.blend;
 
-    // COMPENSATION TARGETS: unity until the compensation tables are wired in.
-    dsp.autoGainLegacy.setTargetValue(1.0f);
-    dsp.autoGainMixer.setTargetValue(1.0f);
+    // Both compensation targets follow the controls in every block, whatever
+    // the model and the auto gain switch: the engine crossfades between the
+    // models and fades the compensation in and out.
+    {
+        namespace agl = Lumadrift::AutoGainLUT;
+        // int(2 speed + 0.5) clamped to 0..2, without converting a NaN to int.
+        const float speedPosition = 2.0f * p.speed + 0.5f;
+        const int speedIndex = speedPosition >= 2.0f ? 2 : (speedPosition >= 1.0f ? 1 : 0);
+        const bool tapeIn = p.tapeIn >= 0.5f, hot = p.gainMode >= 0.5f, dbx = p.dbxOn >= 0.5f;
+        dsp.autoGainLegacy.setTargetValue(agl::compensationGain(
+            agl::lookupDb(tapeIn, hot, p.inputGain, p.tapeDrive, p.bias, speedIndex, p.wear, dbx)));
+        dsp.autoGainMixer.setTargetValue(agl::compensationGain(
+            agl::Mixer::lookupDb(tapeIn, hot, p.inputGain, p.tapeDrive, p.bias, speedIndex, p.wear, dbx)));
+    }
 
     dsp.autoGain = p.autoGain >= 0.5f;
     dsp.autoGainAmount.setTargetValue(dsp.autoGain ? 1.0f : 0.0f);

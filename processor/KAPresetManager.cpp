@@ -1,0 +1,213 @@
+#include "KAPresetManager.h"
+
+#include <algorithm>
+
+#include "FactoryPresets.h"
+#include "OstrelProcessor.h"
+#include "ParameterIds.h"
+#include "PresetStorage.h"
+
+namespace
+{
+// Every parameter except bypass and autoGain: switching those two never
+// marks a preset as modified.
+constexpr const char* listenedParameters[] = {
+    ostrel::param::inputGain, ostrel::param::tapeDrive, ostrel::param::wowFlutter, ostrel::param::wear,
+    ostrel::param::bias,      ostrel::param::blend,     ostrel::param::lowGain,    ostrel::param::highGain,
+    ostrel::param::outputLevel, ostrel::param::gainMode, ostrel::param::tapeIn,    ostrel::param::speed,
+    ostrel::param::tapeType,  ostrel::param::dbxOn,
+};
+} // namespace
+
+KAPresetManager::KAPresetManager(juce::AudioProcessorValueTreeState& state)
+    : apvts(state)
+{
+}
+
+KAPresetManager::~KAPresetManager()
+{
+    for (const auto& parameterId : listenedIds)
+        apvts.removeParameterListener(parameterId, this);
+}
+
+void KAPresetManager::initialise()
+{
+    loadFactoryPresets();
+    scanUserPresets();
+
+    for (const char* parameterId : listenedParameters)
+    {
+        apvts.addParameterListener(parameterId, this);
+        listenedIds.add(parameterId);
+    }
+}
+
+juce::File KAPresetManager::getUserPresetFolder()
+{
+    return ostrel::presets::userPresetFolder();
+}
+
+void KAPresetManager::loadFactoryPresets()
+{
+    for (const auto& row : factoryPresetRows())
+        presets.push_back({ juce::String::fromUTF8(row.name), makePresetXML(row), true });
+
+    numFactoryPresets = (int) presets.size();
+}
+
+void KAPresetManager::scanUserPresets()
+{
+    for (auto& found : ostrel::presets::scanFolder(getUserPresetFolder()))
+        presets.push_back({ found.name, found.text, false, found.file });
+}
+
+juce::String KAPresetManager::getCurrentPresetName() const
+{
+    if (currentIndex < 0 || currentIndex >= (int) presets.size())
+        return "Init";
+
+    return presets[(size_t) currentIndex].name;
+}
+
+juce::StringArray KAPresetManager::getPresetNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& preset : presets)
+        names.add(preset.name);
+
+    return names;
+}
+
+void KAPresetManager::loadPreset(int index)
+{
+    if (index < 0 || index >= (int) presets.size())
+        return;
+
+    currentIndex = index;
+    applyPreset(presets[(size_t) index]);
+    clearModified();
+}
+
+bool KAPresetManager::saveUserPreset(const juce::String& name)
+{
+    const auto target = ostrel::presets::fileForName(getUserPresetFolder(), name);
+    if (target == juce::File())
+        return false;
+
+    const auto xml = currentStateXml();
+    if (! ostrel::presets::writeFile(target, xml))
+        return false;
+
+    // Names match exactly, letter case included; factory entries never match,
+    // so saving under a factory name adds a user preset of that name.
+    const auto existing = std::find_if(presets.begin(), presets.end(),
+                                       [&name](const KAPreset& p) { return ! p.isFactory && p.name == name; });
+
+    if (existing != presets.end())
+    {
+        existing->xml = xml;
+        existing->file = target;
+        currentIndex = (int) std::distance(presets.begin(), existing);
+    }
+    else
+    {
+        presets.push_back({ name, xml, false, target });
+        currentIndex = (int) presets.size() - 1;
+    }
+
+    clearModified();
+    return true;
+}
+
+bool KAPresetManager::deleteUserPreset(int index)
+{
+    if (index < 0 || index >= (int) presets.size() || presets[(size_t) index].isFactory)
+        return false;
+
+    if (! ostrel::presets::deleteFile(presets[(size_t) index].file))
+        return false;
+
+    presets.erase(presets.begin() + index);
+
+    if (index == currentIndex)
+    {
+        currentIndex = 0;
+        applyPreset(presets.front());
+        clearModified();
+    }
+    else if (index < currentIndex)
+    {
+        --currentIndex;
+    }
+
+    return true;
+}
+
+void KAPresetManager::initAB()
+{
+    slotA = currentStateXml();
+    abIsA = true;
+}
+
+void KAPresetManager::toggleAB()
+{
+    const auto live = currentStateXml();
+
+    if (abIsA)
+    {
+        slotA = live;
+        if (slotB.isNotEmpty())
+            applyStateText(slotB);
+        abIsA = false;
+    }
+    else
+    {
+        slotB = live;
+        if (slotA.isNotEmpty())
+            applyStateText(slotA);
+        abIsA = true;
+    }
+}
+
+void KAPresetManager::parameterChanged(const juce::String&, float)
+{
+    if (! loading.load(std::memory_order_acquire))
+        dirty.store(true, std::memory_order_release);
+}
+
+void KAPresetManager::applyPreset(const KAPreset& preset)
+{
+    applyStateText(preset.xml);
+}
+
+void KAPresetManager::applyStateText(const juce::String& xmlText)
+{
+    // The replacement and the realignment notify the listeners synchronously;
+    // `loading` keeps those changes from marking the preset as modified.
+    loading.store(true, std::memory_order_release);
+
+    // Text that is refused (a user file is as hostile as a host's blob)
+    // leaves every parameter as it was.
+    const auto state = ostrel::presets::parseState(xmlText);
+    if (state.isValid())
+    {
+        apvts.replaceState(state);
+        realignAfterReplaceState(apvts);
+    }
+
+    loading.store(false, std::memory_order_release);
+}
+
+juce::String KAPresetManager::currentStateXml() const
+{
+    return apvts.copyState().toXmlString();
+}
+
+void KAPresetManager::clearModified()
+{
+    modified = false;
+
+    if (onChange)
+        onChange(false);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+// User preset files: one "<name>.kapreset" per preset, directly inside the
+// per-user preset folder, holding the XML of a parameter tree as UTF-8 without
+// byte order mark and with CR LF line ends.
+//
+// Everything read from the folder is treated as hostile: only regular files
+// up to maxPresetFileBytes are read, and a preset's text becomes a parameter
+// state only through the same checks as a host's state blob.
+namespace ostrel::presets
+{
+inline constexpr const char* fileExtension = ".kapreset";
+inline constexpr std::int64_t maxPresetFileBytes = 1 << 20;
+
+// "Kestrovan Audio/Lumadrift/Presets" under the framework's per-user
+// application-data folder (on Linux "~/.config", or the folder that
+// "~/.config/user-dirs.dirs" names for XDG_CONFIG_HOME).
+juce::File userPresetFolder();
+
+struct PresetFile
+{
+    juce::String name; // the file name without its last extension
+    juce::String text; // empty when the file could not be read
+    juce::File file;
+};
+
+// The preset files directly inside `folder`, in the order the file system
+// lists them. Directories, FIFOs, devices and files over maxPresetFileBytes
+// are left out without being opened for reading.
+std::vector<PresetFile> scanFolder(const juce::File& folder);
+
+// The file a preset of this name is stored in, or an invalid juce::File when
+// the name is not one safe file-name component (ka::isSafePresetName).
+juce::File fileForName(const juce::File& folder, const juce::String& name);
+
+// The bytes a preset file holds for this text: UTF-8, every line ending CR LF.
+juce::MemoryBlock encodeForFile(const juce::String& xmlText);
+
+// Writes the text to `target` through a hidden temporary file next to it,
+// which replaces the target only after it has been read back intact. Creates
+// the target's folder when missing. True only when the target now holds
+// exactly the encoded text; otherwise the target is as it was.
+bool writeFile(const juce::File& target, const juce::String& xmlText);
+
+// Removes a preset file. True when nothing is left at that path; false (and
+// the path untouched) when it is a directory or could not be removed.
+bool deleteFile(const juce::File& file);
+
+// The parameter state a preset text describes, or an invalid tree when the
+// text is refused: not well-formed, declarations or unknown entities, too
+// large or too deeply nested, or a root other than "OstrelParams" (in any
+// letter case). Values that are not finite numbers are dropped, so those
+// parameters return to their defaults.
+juce::ValueTree parseState(const juce::String& xmlText);
+} // namespace ostrel::presets

@@ -1,0 +1,299 @@
+#include "UntrustedXml.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace ostrel
+{
+namespace
+{
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix)
+{
+    if (text.size() - at < prefix.size())
+        return false;
+
+    for (std::size_t k = 0; k < prefix.size(); ++k)
+        if (juce::CharacterFunctions::toLowerCase((juce::juce_wchar) (unsigned char) text[at + k])
+            != (juce::juce_wchar) prefix[k])
+            return false;
+
+    return true;
+}
+
+// Length of the reference that starts with the '&' at `at`, or 0 when it is
+// not one the parser resolves on the spot: the five predefined entities (the
+// parser takes them in any letter case) and numeric references to a character
+// (U+0001 to U+10FFFF, surrogates excluded). Any other name would be looked up
+// in a DTD or, without one, be handed back as text that the parser reads as
+// more markup.
+std::size_t characterReferenceLength(std::string_view text, std::size_t at)
+{
+    for (std::string_view named : { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" })
+        if (startsWithIgnoringCase(text, at, named))
+            return named.size();
+
+    std::size_t k = at + 1;
+    if (k >= text.size() || text[k] != '#')
+        return 0;
+    ++k;
+
+    const bool hex = k < text.size() && (text[k] == 'x' || text[k] == 'X');
+    if (hex)
+        ++k;
+
+    const std::size_t maxDigits = hex ? 8 : 12;
+    const std::size_t firstDigit = k;
+    std::uint64_t codePoint = 0;
+
+    while (k < text.size() && k - firstDigit < maxDigits
+           && (hex ? isHexDigit(text[k]) : (text[k] >= '0' && text[k] <= '9')))
+    {
+        codePoint = codePoint * (hex ? 16u : 10u)
+                  + (std::uint64_t) juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar) text[k]);
+        ++k;
+    }
+
+    const bool isCharacter = codePoint != 0 && codePoint <= 0x10FFFF && ! (codePoint >= 0xD800 && codePoint <= 0xDFFF);
+    if (k == firstDigit || k >= text.size() || text[k] != ';' || ! isCharacter)
+        return 0;
+
+    return k + 1 - at;
+}
+
+// Bytes of an element or attribute name as the parser reads them: ASCII
+// letters, digits, '_', '-', ':', '.', and any byte of a multi-byte character.
+bool isNameByte(char c)
+{
+    const auto byte = (unsigned char) c;
+    return byte >= 0x80 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
+        || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+bool hasOnlyCharacterReferences(std::string_view text)
+{
+    for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
+        if (characterReferenceLength(text, at) == 0)
+            return false;
+
+    return true;
+}
+
+// Walks the markup the way the framework's parser does and checks that it
+// stays within the nesting and the constructs our trees use. Comments,
+// processing instructions (before the root only) and CDATA sections are
+// skipped to their ends, quoted attribute values to their closing quote, so a
+// '>' or "/>" inside them cannot mislead the count.
+bool hasSafeMarkup(std::string_view text, int maxDepth)
+{
+    int depth = 0;
+    std::size_t at = 0;
+    std::vector<std::string_view> attributeNames;
+    bool seenElement = false;
+
+    const auto skipPast = [&](std::size_t from, std::string_view terminator) {
+        const auto end = text.find(terminator, from);
+        if (end == std::string_view::npos)
+            return false;
+        at = end + terminator.size();
+        return true;
+    };
+
+    while ((at = text.find('<', at)) != std::string_view::npos)
+    {
+        const auto rest = text.substr(at);
+
+        if (rest.starts_with("<!--"))
+        {
+            if (! skipPast(at + 4, "-->"))
+                return false;
+        }
+        else if (rest.starts_with("<![CDATA["))
+        {
+            if (! skipPast(at + 9, "]]>"))
+                return false;
+        }
+        else if (rest.starts_with("<!"))
+        {
+            return false; // DOCTYPE, ENTITY and every other declaration
+        }
+        else if (rest.starts_with("<?"))
+        {
+            // Only before the root (the XML declaration): inside an element the
+            // parser skips a processing instruction, then steps back in front
+            // of it to read the text that follows, forever.
+            if (seenElement || ! skipPast(at + 2, "?>"))
+                return false;
+        }
+        else if (rest.starts_with("</"))
+        {
+            if (depth == 0 || ! skipPast(at + 2, ">"))
+                return false;
+            --depth;
+        }
+        else
+        {
+            // A start tag: runs to "/>" (empty element) or '>' (element with content).
+            seenElement = true;
+            std::size_t k = at + 1;
+            std::string_view lastName;
+            std::size_t nameStart = std::string_view::npos;
+            attributeNames.clear();
+
+            for (;;)
+            {
+                if (k >= text.size() || text[k] == '<')
+                    return false;
+
+                const char c = text[k];
+
+                if (isNameByte(c))
+                {
+                    if (nameStart == std::string_view::npos)
+                        nameStart = k;
+                    ++k;
+                    continue;
+                }
+                if (nameStart != std::string_view::npos)
+                {
+                    lastName = text.substr(nameStart, k - nameStart);
+                    nameStart = std::string_view::npos;
+                }
+
+                if (c == '=')
+                {
+                    // Each attribute once, and no more of them than any of our
+                    // elements has. A tree reads "base64:name" as "name".
+                    if (lastName.starts_with("base64:"))
+                        lastName.remove_prefix(7);
+                    if (std::find(attributeNames.begin(), attributeNames.end(), lastName) != attributeNames.end()
+                        || attributeNames.size() == maxAttributesPerElement)
+                        return false;
+                    attributeNames.push_back(lastName);
+                    ++k;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    // No '<' inside a value (writers escape it): so every '<' of
+                    // the text is markup here and for the parser alike, even
+                    // where the parser gives up on a tag early and reads on
+                    // from inside what this walk takes for a value.
+                    const auto closingQuote = text.find(c, k + 1);
+                    if (closingQuote == std::string_view::npos
+                        || text.substr(k + 1, closingQuote - k - 1).find('<') != std::string_view::npos)
+                        return false;
+                    k = closingQuote + 1;
+                }
+                else if (c == '/' && k + 1 < text.size() && text[k + 1] == '>')
+                {
+                    if (depth + 1 > maxDepth)
+                        return false;
+                    at = k + 2;
+                    break;
+                }
+                else if (c == '>')
+                {
+                    if (++depth > maxDepth)
+                        return false;
+                    at = k + 1;
+                    break;
+                }
+                else
+                {
+                    ++k;
+                }
+            }
+        }
+    }
+
+    return true;
+}
+
+bool isSafeXmlText(std::string_view text)
+{
+    return text.size() <= maxUntrustedXmlBytes
+        && hasOnlyCharacterReferences(text)
+        && hasSafeMarkup(text, maxUntrustedXmlDepth);
+}
+
+std::optional<double> finiteNumberFromText(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    std::string_view digits(trimmed.toRawUTF8(), trimmed.getNumBytesAsUTF8());
+
+    if (digits.starts_with('+'))
+        digits.remove_prefix(1);
+
+    double number = 0.0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+
+    if (! std::isfinite(number) || std::abs(number) > (double) FLT_MAX)
+        return std::nullopt;
+
+    return number;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml(const juce::String& text)
+{
+    if (! isSafeXmlText({ text.toRawUTF8(), text.getNumBytesAsUTF8() }))
+        return nullptr;
+
+    return juce::parseXML(text);
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml(const void* utf8, std::size_t sizeInBytes)
+{
+    if (utf8 == nullptr)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*>(utf8);
+    const auto* zero = static_cast<const char*>(std::memchr(bytes, 0, sizeInBytes));
+    const std::size_t length = zero != nullptr ? (std::size_t) (zero - bytes) : sizeInBytes;
+
+    if (length > maxUntrustedXmlBytes
+        || ! juce::CharPointer_UTF8::isValidString(bytes, (int) length))
+        return nullptr;
+
+    return parseUntrustedXml(juce::String::fromUTF8(bytes, (int) length));
+}
+
+std::optional<double> finiteNumber(const juce::var& value)
+{
+    if (value.isString())
+        return finiteNumberFromText(value.toString());
+
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return (double) value;
+
+    if (value.isDouble())
+    {
+        const double number = value;
+        if (std::isfinite(number) && std::abs(number) <= (double) FLT_MAX)
+            return number;
+    }
+
+    return std::nullopt;
+}
+
+void dropNonFiniteParameterValues(juce::ValueTree& parameterTree)
+{
+    static const juce::Identifier valueKey("value");
+
+    for (auto child : parameterTree)
+        if (child.hasProperty(valueKey) && ! isFiniteNumber(child.getProperty(valueKey)))
+            child.removeProperty(valueKey, nullptr);
+}
+} // namespace ostrel

@@ -1,0 +1,426 @@
+// The preset manager driven without an editor: saving, listing, loading,
+// overwriting and deleting user presets, refused names, failed writes and
+// deletes, hostile preset files, the A/B compare and the modified mark.
+#include <cmath>
+#include <thread>
+
+#include "PresetTestSupport.h"
+
+namespace id = ostrel::param;
+using presettest::PresetTest;
+
+namespace
+{
+using UserPresets = PresetTest;
+using UnsafeNames = PresetTest;
+using HostilePresetFiles = PresetTest;
+using ModifiedMark = PresetTest;
+using ABCompare = PresetTest;
+
+// The index of the user preset of that name (a factory preset may share it).
+int indexOf(const KAPresetManager& manager, const juce::String& name)
+{
+    for (int i = manager.numFactoryPresets; i < (int) manager.presets.size(); ++i)
+        if (manager.presets[(size_t) i].name == name)
+            return i;
+
+    ADD_FAILURE() << "no user preset " << name;
+    return -1;
+}
+} // namespace
+
+TEST_F(UserPresets, SaveListLoadAndOverwrite)
+{
+    const auto manager = openManager();
+
+    set(id::tapeDrive, 0.3f);
+    runEditorTimer(*manager);
+    ASSERT_TRUE(manager->modified);
+    onChangeCalls.clear();
+
+    ASSERT_TRUE(manager->saveUserPreset("Mine"));
+    EXPECT_EQ(manager->presets.size(), 19u);
+    EXPECT_EQ(manager->currentIndex, 18);
+    EXPECT_EQ(manager->getCurrentPresetName(), "Mine");
+    EXPECT_FALSE(manager->presets[18].isFactory);
+    EXPECT_FALSE(manager->modified);
+    EXPECT_EQ(onChangeCalls, std::vector<bool> { false });
+    EXPECT_TRUE(home.presetFolder().getChildFile("Mine.kapreset").existsAsFile());
+
+    // Overwriting replaces the entry in place and makes it current.
+    manager->loadPreset(2);
+    set(id::tapeDrive, 0.6f);
+    ASSERT_TRUE(manager->saveUserPreset("Mine"));
+    EXPECT_EQ(manager->presets.size(), 19u);
+    EXPECT_EQ(manager->currentIndex, 18);
+
+    // Kept as names of their own: another letter case, a factory name, several dots.
+    set(id::tapeDrive, 0.1f);
+    ASSERT_TRUE(manager->saveUserPreset("mine"));
+    EXPECT_EQ(manager->currentIndex, 19);
+    set(id::tapeDrive, 0.2f);
+    switchToLegacy();
+    ASSERT_TRUE(manager->saveUserPreset("Init"));
+    EXPECT_EQ(manager->currentIndex, 20);
+    EXPECT_TRUE(manager->presets[0].isFactory);
+    EXPECT_EQ(manager->presets[0].name, "Init");
+    set(id::tapeDrive, 0.4f);
+    ASSERT_TRUE(manager->saveUserPreset("v1.2.final"));
+    EXPECT_EQ(manager->currentIndex, 21);
+    EXPECT_TRUE(home.presetFolder().getChildFile("v1.2.final.kapreset").existsAsFile());
+
+    // Each entry brings its own state back; the factory "Init" switches to
+    // MIXER, the user "Init" saved in LEGACY keeps LEGACY.
+    manager->loadPreset(0);
+    EXPECT_FLOAT_EQ(value(id::tapeDrive), 0.0f);
+    EXPECT_TRUE(processor.mixerModel.load());
+    manager->loadPreset(20);
+    EXPECT_NEAR(value(id::tapeDrive), 0.2f, 1e-6f);
+    EXPECT_FALSE(processor.mixerModel.load());
+    manager->loadPreset(18);
+    EXPECT_NEAR(value(id::tapeDrive), 0.6f, 1e-6f);
+
+    // A new window reads the same presets from disk.
+    const auto reopened = openManager();
+    EXPECT_EQ(sorted(userNames(*reopened)), sorted({ "Mine", "mine", "Init", "v1.2.final" }));
+    for (const auto& [name, drive] : { std::pair { "Mine", 0.6f }, { "mine", 0.1f }, { "Init", 0.2f }, { "v1.2.final", 0.4f } })
+    {
+        reopened->loadPreset(indexOf(*reopened, name));
+        EXPECT_NEAR(value(id::tapeDrive), drive, 1e-6f) << name;
+    }
+}
+
+TEST_F(UserPresets, DeleteKeepsTheCurrentPresetOrFallsBackToInit)
+{
+    const auto manager = openManager();
+    for (const auto& [name, drive] : { std::pair { "A", 0.1f }, { "B", 0.2f }, { "C", 0.3f } })
+    {
+        set(id::tapeDrive, drive);
+        ASSERT_TRUE(manager->saveUserPreset(name));
+    }
+    ASSERT_EQ(manager->currentIndex, 20);
+
+    // Factory presets and indices outside the list are refused.
+    for (int index : { -1, 0, 17, 21 })
+        EXPECT_FALSE(manager->deleteUserPreset(index)) << index;
+    EXPECT_EQ(manager->presets.size(), 21u);
+
+    // An entry before the current one: the same preset stays current.
+    ASSERT_TRUE(manager->deleteUserPreset(18));
+    EXPECT_FALSE(home.presetFolder().getChildFile("A.kapreset").exists());
+    EXPECT_EQ(manager->currentIndex, 19);
+    EXPECT_EQ(manager->getCurrentPresetName(), "C");
+
+    // An entry after the current one changes nothing else.
+    manager->loadPreset(18);
+    ASSERT_TRUE(manager->deleteUserPreset(19));
+    EXPECT_EQ(manager->currentIndex, 18);
+    EXPECT_EQ(manager->getCurrentPresetName(), "B");
+
+    // The current one: preset 0 is loaded, and nothing is marked modified.
+    set(id::wear, 0.5f);
+    runEditorTimer(*manager);
+    onChangeCalls.clear();
+    ASSERT_TRUE(manager->deleteUserPreset(18));
+    EXPECT_EQ(manager->currentIndex, 0);
+    EXPECT_EQ(manager->presets.size(), 18u);
+    EXPECT_NEAR(value(id::inputGain), 0.487f, 1e-6f);
+    EXPECT_FLOAT_EQ(value(id::wear), 0.0f);
+    EXPECT_FALSE(manager->modified);
+    EXPECT_FALSE(manager->dirty.load());
+    EXPECT_EQ(onChangeCalls, std::vector<bool> { false });
+    EXPECT_EQ(home.presetFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F(UserPresets, DeleteRemovesTheFileTheEntryWasReadFrom)
+{
+    // Names that could not be typed in the save dialog, and a file whose name
+    // plus the extension is not its own file name.
+    const auto folder = home.makePresetFolder();
+    const auto text = openManager()->presets[1].xml;
+    // (Built by hand: the framework reads a leading "~" as a home folder.)
+    for (const char* fileName : { ".kapreset", "~tilde.kapreset", "dot..kapreset", "keep.kapreset" })
+        ASSERT_TRUE(juce::File(folder.getFullPathName() + "/" + fileName).replaceWithText(text)) << fileName;
+
+    const auto manager = openManager();
+    for (const char* name : { ".kapreset", "~tilde", "dot." })
+    {
+        ASSERT_TRUE(manager->deleteUserPreset(indexOf(*manager, name))) << name;
+        EXPECT_EQ(manager->getPresetNames().indexOf(name), -1) << name;
+    }
+
+    EXPECT_EQ(sorted(userNames(*manager)), juce::StringArray("keep"));
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"),
+              juce::Array<juce::File> { folder.getChildFile("keep.kapreset") });
+}
+
+TEST_F(UserPresets, FailedDeleteKeepsTheEntry)
+{
+    const auto manager = openManager();
+    ASSERT_TRUE(manager->saveUserPreset("Busy"));
+    ASSERT_TRUE(manager->saveUserPreset("Other"));
+
+    // The file has since been replaced by a folder with something in it.
+    const auto busy = home.presetFolder().getChildFile("Busy.kapreset");
+    ASSERT_TRUE(busy.deleteFile());
+    ASSERT_TRUE(busy.getChildFile("inside").create());
+
+    EXPECT_FALSE(manager->deleteUserPreset(18));
+    EXPECT_EQ(userNames(*manager), juce::StringArray({ "Busy", "Other" }));
+    EXPECT_EQ(manager->currentIndex, 19);
+    EXPECT_TRUE(busy.getChildFile("inside").existsAsFile());
+
+    // A file that is already gone leaves nothing to keep the entry for.
+    ASSERT_TRUE(home.presetFolder().getChildFile("Other.kapreset").deleteFile());
+    EXPECT_TRUE(manager->deleteUserPreset(19));
+    EXPECT_EQ(userNames(*manager), juce::StringArray("Busy"));
+}
+
+TEST_F(UserPresets, FailedSaveChangesNothing)
+{
+    const auto manager = openManager();
+    ASSERT_TRUE(manager->saveUserPreset("Taken"));
+    const auto takenText = manager->presets[18].xml;
+    manager->loadPreset(4);
+
+    set(id::wear, 0.9f);
+    runEditorTimer(*manager);
+    onChangeCalls.clear();
+
+    const auto expectUnchanged = [&]
+    {
+        EXPECT_EQ(manager->presets.size(), 19u);
+        EXPECT_EQ(manager->presets[18].xml, takenText);
+        EXPECT_EQ(manager->currentIndex, 4);
+        EXPECT_TRUE(manager->modified);
+        EXPECT_TRUE(onChangeCalls.empty());
+    };
+
+    // The target is a folder: it stays, and no temporary file is left behind.
+    const auto taken = home.presetFolder().getChildFile("Taken.kapreset");
+    ASSERT_TRUE(taken.deleteFile());
+    ASSERT_TRUE(taken.getChildFile("inside").create());
+    const auto before = home.everything();
+    EXPECT_FALSE(manager->saveUserPreset("Taken"));
+    expectUnchanged();
+    EXPECT_EQ(home.everything(), before);
+
+    // The preset folder cannot be made: a file stands where it should be.
+    ASSERT_TRUE(home.presetFolder().deleteRecursively());
+    ASSERT_TRUE(home.presetFolder().create());
+    EXPECT_FALSE(manager->saveUserPreset("Fresh"));
+    expectUnchanged();
+    EXPECT_TRUE(home.presetFolder().existsAsFile());
+}
+
+TEST_F(UnsafeNames, AreRefusedAndWriteNothingAnywhere)
+{
+    const auto folder = home.makePresetFolder();
+    ASSERT_TRUE(folder.getChildFile("sub").createDirectory());
+    const auto manager = openManager();
+    set(id::bias, 0.8f);
+    runEditorTimer(*manager);
+    onChangeCalls.clear();
+    const auto before = home.everything();
+
+    const juce::String unsafe[] = {
+        // empty, or white space at an end (the dialog trims before it asks)
+        "", " ", " lead", "trail ", "tab\t",
+        // paths: separators, parents, the home folder, absolute paths, drives
+        "sub/inside", "sub\\inside", "../escape", "../../../../escape", "..\\escape",
+        home.root.getFullPathName() + "/escape", "~", "~/escape", "~escape", ".", "..", "C:escape", "C:\\escape",
+        // control characters, C1 included
+        "line\nbreak", "bell\x07", "del\x7f", juce::String::fromUTF8("next\xc2\x85line"),
+        // characters Windows refuses in file names
+        "<a>", "a>b", "a:b", "say \"hi\"", "a|b", "why?", "star*",
+        // Windows device names, in any case and with an extension or spaces
+        "CON", "con", "Nul", "aux.txt", "PRN .x", "COM1", "lpt9", juce::String::fromUTF8("COM\xc2\xb9"), "CONIN$",
+        // a trailing dot is dropped by Windows
+        "dot.", "dots..",
+        // too long for the file and its temporary name: 201 bytes, and 101 two-byte characters
+        juce::String::repeatedString("x", 201), juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 101),
+    };
+
+    for (const auto& name : unsafe)
+    {
+        SCOPED_TRACE(("[" + name + "]").toStdString());
+        EXPECT_FALSE(manager->saveUserPreset(name));
+        EXPECT_EQ(manager->presets.size(), 18u);
+        EXPECT_EQ(manager->currentIndex, 0);
+        EXPECT_TRUE(manager->modified);
+        EXPECT_EQ(home.everything(), before);
+    }
+    EXPECT_TRUE(onChangeCalls.empty());
+
+    // The longest names allowed still fit with their temporary file.
+    for (const auto& name : { juce::String::repeatedString("x", 200),
+                              juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 100) })
+    {
+        ASSERT_TRUE(manager->saveUserPreset(name));
+        EXPECT_TRUE(folder.getChildFile(name + ".kapreset").existsAsFile());
+    }
+}
+
+TEST_F(HostilePresetFiles, RefusedTextChangesNoParameterButBecomesCurrent)
+{
+    const auto valid = openManager()->presets[13].xml; // "Full Destruction"
+    const juce::String params = "<PARAM id=\"tapeDrive\" value=\"0.9\"/><PARAM id=\"wear\" value=\"0.9\"/>";
+    const std::pair<const char*, juce::String> files[] = {
+        { "not xml", "just some words" },
+        { "empty", "" },
+        { "cut short", valid.substring(0, valid.length() / 2) },
+        { "other root", valid.replace("OstrelParams", "OtherParams") },
+        { "entity bomb", "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">"
+                         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;\">]><OstrelParams model=\"&c;\">" + params + "</OstrelParams>" },
+        { "external entity", "<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><OstrelParams model=\"&x;\">"
+                             + params + "</OstrelParams>" },
+        { "too deep", "<OstrelParams><PARAM id=\"tapeDrive\" value=\"0.9\"><a><b/></a></PARAM></OstrelParams>" },
+    };
+
+    const auto folder = home.makePresetFolder();
+    for (const auto& [name, text] : files)
+        ASSERT_TRUE(folder.getChildFile(juce::String(name) + ".kapreset").replaceWithText(text));
+
+    const auto manager = openManager();
+    ASSERT_EQ(manager->presets.size(), 18u + std::size(files));
+    switchToLegacy();
+    set(id::tapeDrive, 0.15f);
+    set(id::speed, 1.0f);
+    const auto before = allValues();
+
+    for (const auto& [name, text] : files)
+    {
+        SCOPED_TRACE(name);
+        manager->modified = true;
+        onChangeCalls.clear();
+
+        const auto index = indexOf(*manager, name);
+        manager->loadPreset(index);
+
+        EXPECT_EQ(allValues(), before);
+        EXPECT_FALSE(processor.mixerModel.load());
+        EXPECT_EQ(manager->currentIndex, index);
+        EXPECT_EQ(manager->getCurrentPresetName(), name);
+        EXPECT_FALSE(manager->modified);
+        EXPECT_EQ(onChangeCalls, std::vector<bool> { false });
+    }
+}
+
+TEST_F(HostilePresetFiles, ValuesThatAreNotFiniteNumbersFallBackToDefaults)
+{
+    const auto folder = home.makePresetFolder();
+    ASSERT_TRUE(folder.getChildFile("odd values.kapreset")
+                    .replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                     "<OstrelParams stateVersion=\"2\" model=\"MIXER\">"
+                                     "<PARAM id=\"tapeDrive\" value=\"nan\"/>"
+                                     "<PARAM id=\"wear\" value=\"inf\"/>"
+                                     "<PARAM id=\"bias\" value=\"0.8abc\"/>"
+                                     "<PARAM id=\"inputGain\" value=\"1e400\"/>"
+                                     "<PARAM id=\"blend\" value=\"0.3\"/>"
+                                     "</OstrelParams>"));
+
+    const auto manager = openManager();
+    for (const char* parameterId : id::all)
+        set(parameterId, 0.7f);
+    manager->loadPreset(indexOf(*manager, "odd values"));
+
+    EXPECT_FLOAT_EQ(value(id::tapeDrive), 0.0f);
+    EXPECT_FLOAT_EQ(value(id::wear), 0.0f);
+    EXPECT_FLOAT_EQ(value(id::bias), 0.5f);
+    EXPECT_FLOAT_EQ(value(id::inputGain), 0.5f);
+    EXPECT_NEAR(value(id::blend), 0.3f, 1e-6f);
+    EXPECT_NEAR(value(id::outputLevel), 0.715f, 1e-6f) << "a parameter without an element returns to its default";
+    for (const char* parameterId : id::all)
+        EXPECT_TRUE(std::isfinite(value(parameterId))) << parameterId;
+}
+
+TEST_F(ModifiedMark, RaisedByEveryParameterExceptBypassAndAutoGain)
+{
+    const auto manager = openManager();
+
+    for (const char* parameterId : id::all)
+    {
+        const bool listened = juce::String(parameterId) != id::bypass && juce::String(parameterId) != id::autoGain;
+        set(parameterId, value(parameterId) < 0.5f ? 1.0f : 0.0f);
+        EXPECT_EQ(manager->dirty.exchange(false), listened) << parameterId;
+    }
+
+    // Host automation arrives on other threads.
+    std::thread([this] { set(id::wear, 0.4f); }).join();
+    EXPECT_TRUE(manager->dirty.load());
+
+    runEditorTimer(*manager);
+    EXPECT_TRUE(manager->modified);
+    EXPECT_EQ(onChangeCalls, std::vector<bool> { true });
+}
+
+TEST_F(ModifiedMark, OwnChangesNeverRaiseItAndLoadingOrSavingClearsIt)
+{
+    const auto manager = openManager();
+    ASSERT_TRUE(manager->saveUserPreset("Saved"));
+
+    // Loads that move every parameter: a factory preset, INIT, a user preset.
+    for (int index : { 13, 0, 18 })
+    {
+        set(id::tapeDrive, 0.55f);
+        runEditorTimer(*manager);
+        ASSERT_TRUE(manager->modified);
+        onChangeCalls.clear();
+
+        manager->loadPreset(index);
+        EXPECT_FALSE(manager->dirty.load()) << index;
+        EXPECT_FALSE(manager->modified) << index;
+        EXPECT_EQ(onChangeCalls, std::vector<bool> { false }) << index;
+    }
+
+    // Saving clears the mark.
+    set(id::wear, 0.3f);
+    runEditorTimer(*manager);
+    onChangeCalls.clear();
+    ASSERT_TRUE(manager->saveUserPreset("Saved"));
+    EXPECT_FALSE(manager->modified);
+    EXPECT_EQ(onChangeCalls, std::vector<bool> { false });
+
+    // Out-of-range loads do nothing at all.
+    onChangeCalls.clear();
+    for (int index : { -1, 19 })
+        manager->loadPreset(index);
+    EXPECT_EQ(manager->currentIndex, 18);
+    EXPECT_TRUE(onChangeCalls.empty());
+}
+
+TEST_F(ABCompare, TogglesBetweenTwoSnapshotsWithoutTouchingThePresetOrItsMark)
+{
+    const auto manager = openManager();
+    manager->loadPreset(4);
+    set(id::tapeDrive, 0.2f);
+    runEditorTimer(*manager);
+    onChangeCalls.clear();
+
+    // First toggle: B is empty, so nothing is loaded.
+    manager->toggleAB();
+    EXPECT_FALSE(manager->abIsA);
+    EXPECT_NEAR(value(id::tapeDrive), 0.2f, 1e-6f);
+
+    set(id::tapeDrive, 0.7f);
+    set(id::speed, 0.0f);
+    ASSERT_TRUE(manager->dirty.exchange(false));
+
+    // Second toggle: the state from before the first toggle comes back.
+    manager->toggleAB();
+    EXPECT_TRUE(manager->abIsA);
+    EXPECT_NEAR(value(id::tapeDrive), 0.2f, 1e-6f);
+    EXPECT_FLOAT_EQ(value(id::speed), 1.0f);
+
+    // Third toggle: back to B as it was left.
+    manager->toggleAB();
+    EXPECT_FALSE(manager->abIsA);
+    EXPECT_NEAR(value(id::tapeDrive), 0.7f, 1e-6f);
+    EXPECT_FLOAT_EQ(value(id::speed), 0.0f);
+
+    EXPECT_FALSE(manager->dirty.load());
+    EXPECT_EQ(manager->currentIndex, 4);
+    EXPECT_EQ(manager->getCurrentPresetName(), "Slow Burn");
+    EXPECT_TRUE(manager->modified);
+    EXPECT_TRUE(onChangeCalls.empty());
+}

@@ -1,0 +1,139 @@
+// User preset files on disk: where they live, their bytes, and a scan that
+// survives whatever else lies in the folder.
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "PresetStorage.h"
+#include "PresetTestSupport.h"
+
+namespace id = ostrel::param;
+using presettest::PresetTest;
+
+namespace
+{
+using PresetFolder = PresetTest;
+using PresetFileFormat = PresetTest;
+using PresetScan = PresetTest;
+
+void writeBytes(const juce::File& file, const std::string& bytes)
+{
+    ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size())) << file.getFullPathName();
+}
+
+std::string bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock block;
+    EXPECT_TRUE(file.loadFileAsData(block));
+    return std::string((const char*) block.getData(), block.getSize());
+}
+} // namespace
+
+TEST_F(PresetFolder, IsUnderTheUserConfigFolder)
+{
+    EXPECT_EQ(KAPresetManager::getUserPresetFolder(), home.presetFolder());
+
+    // A user-dirs file naming an existing folder for XDG_CONFIG_HOME moves it there.
+    const auto elsewhere = home.root.getChildFile("elsewhere");
+    ASSERT_TRUE(elsewhere.createDirectory());
+    ASSERT_TRUE(home.root.getChildFile(".config").createDirectory());
+    ASSERT_TRUE(home.root.getChildFile(".config/user-dirs.dirs")
+                    .replaceWithText("XDG_CONFIG_HOME=\"$HOME/elsewhere\"\n"));
+    EXPECT_EQ(KAPresetManager::getUserPresetFolder(), elsewhere.getChildFile("Kestrovan Audio/Lumadrift/Presets"));
+}
+
+TEST_F(PresetFileFormat, IsUtf8WithoutBomWithCrLfAndLoadsBack)
+{
+    set(id::tapeDrive, 0.25f);
+    set(id::speed, 1.0f);
+    set(id::dbxOn, 1.0f);
+    const auto saved = allValues();
+
+    const auto manager = openManager();
+    const juce::String name = juce::String::fromUTF8("Grüße ½ speed");
+    ASSERT_TRUE(manager->saveUserPreset(name));
+
+    const auto file = home.presetFolder().getChildFile(name + ".kapreset");
+    ASSERT_TRUE(file.existsAsFile());
+    const auto bytes = bytesOf(file);
+
+    EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u) << "no byte order mark";
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+    {
+        if (bytes[i] == '\n')
+        {
+            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at " << i;
+        }
+        if (bytes[i] == '\r')
+        {
+            ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at " << i;
+        }
+    }
+    EXPECT_EQ(juce::String::fromUTF8(bytes.data(), (int) bytes.size()), manager->presets.back().xml);
+
+    // Only the preset file is left in the folder: the temporary file went into place.
+    EXPECT_EQ(home.presetFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+
+    // A new window lists it, and loading it brings the values back.
+    set(id::tapeDrive, 0.9f);
+    set(id::speed, 0.0f);
+    set(id::dbxOn, 0.0f);
+    const auto reopened = openManager();
+    ASSERT_EQ(userNames(*reopened), juce::StringArray(name));
+    reopened->loadPreset(18);
+    EXPECT_EQ(allValues(), saved);
+}
+
+TEST_F(PresetScan, ListsNamesAsWrittenAfterTheFactoryPresets)
+{
+    const auto folder = home.makePresetFolder();
+    const auto validText = openManager()->presets[5].xml; // any well-formed preset
+
+    for (const char* fileName : { "My.Preset.kapreset", ".kapreset", "Init.kapreset", "case.kapreset",
+                                  "CASE.kapreset", ".hidden.kapreset", "notes.txt", "other.KAPRESET.bak" })
+        writeBytes(folder.getChildFile(fileName), validText.toStdString());
+
+    const auto manager = openManager();
+    ASSERT_EQ(manager->numFactoryPresets, 18);
+    for (int i = 18; i < (int) manager->presets.size(); ++i)
+        EXPECT_FALSE(manager->presets[(size_t) i].isFactory);
+
+    // The file system's order is kept; only the set of names is fixed.
+    EXPECT_EQ(sorted(userNames(*manager)),
+              sorted({ "My.Preset", ".kapreset", "Init", "case", "CASE", ".hidden" }));
+    EXPECT_EQ(manager->presets[0].name, "Init");
+    EXPECT_TRUE(manager->presets[0].isFactory);
+}
+
+TEST_F(PresetScan, SkipsWhatIsNotASmallRegularFileWithoutHanging)
+{
+    namespace fs = std::filesystem;
+    const auto folder = home.makePresetFolder();
+    const auto validText = openManager()->presets[3].xml.toStdString();
+    const auto path = [&folder](const char* name) { return fs::path(folder.getChildFile(name).getFullPathName().toStdString()); };
+
+    writeBytes(folder.getChildFile("good.kapreset"), validText);
+    ASSERT_TRUE(folder.getChildFile("folder.kapreset").createDirectory());
+    ASSERT_TRUE(folder.getChildFile("folder.kapreset/inner.kapreset").replaceWithText(validText));
+    ASSERT_EQ(::mkfifo(path("pipe.kapreset").c_str(), 0600), 0) << "opening a FIFO for reading waits for a writer";
+    fs::create_symlink("/dev/zero", path("endless.kapreset"));
+    fs::create_symlink(path("nowhere"), path("dangling.kapreset"));
+
+    // Sparse: costs no disk space, but would take gigabytes to read.
+    { std::ofstream(path("huge.kapreset")); }
+    fs::resize_file(path("huge.kapreset"), std::uintmax_t(4) << 30);
+
+    // The size cap is exactly one mebibyte of file.
+    std::string atCap = validText;
+    atCap.resize((std::size_t) ostrel::presets::maxPresetFileBytes, ' ');
+    writeBytes(folder.getChildFile("at-cap.kapreset"), atCap);
+    writeBytes(folder.getChildFile("over-cap.kapreset"), atCap + " ");
+
+    const auto manager = openManager();
+    EXPECT_EQ(sorted(userNames(*manager)), sorted({ "good", "at-cap" }));
+
+    // The one that was read can be loaded.
+    const auto good = manager->getPresetNames().indexOf("good");
+    manager->loadPreset(good);
+    EXPECT_NEAR(value(id::tapeDrive), 0.25f, 1e-6f);
+}
