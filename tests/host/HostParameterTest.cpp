@@ -19,17 +19,18 @@ struct ExpectedParameter
     const char* id;
     const char* name;
     float defaultValue;
+    const char* defaultText;
 };
 
 const ExpectedParameter expected[] = {
-    { "inputGain", "Input Gain", 0.5f },  { "lowGain", "EQ Low", 0.5f },
-    { "highGain", "EQ High", 0.5f },      { "gainMode", "Gain Mode", 0.0f },
-    { "tapeDrive", "Drive", 0.0f },       { "wowFlutter", "Flutter", 0.0f },
-    { "wear", "Age", 0.0f },              { "bias", "Bias", 0.5f },
-    { "speed", "Speed", 0.0f },           { "tapeIn", "Tape In", 1.0f },
-    { "tapeType", "Tape Type", 1.0f },    { "dbxOn", "DBX", 0.0f },
-    { "outputLevel", "Output Level", 0.715f }, { "blend", "Ghost", 0.0f },
-    { "bypass", "Bypass", 0.0f },         { "autoGain", "Auto Gain", 0.0f },
+    { "inputGain", "Input Gain", 0.5f, "0.0 dB" },      { "lowGain", "EQ Low", 0.5f, "0.0 dB" },
+    { "highGain", "EQ High", 0.5f, "0.0 dB" },          { "gainMode", "Gain Mode", 0.0f, "CLEAN" },
+    { "tapeDrive", "Drive", 0.0f, "0%" },               { "wowFlutter", "Flutter", 0.0f, "0%" },
+    { "wear", "Age", 0.0f, "0%" },                      { "bias", "Bias", 0.5f, "0%" },
+    { "speed", "Speed", 0.0f, "3.75 ips" },             { "tapeIn", "Tape In", 1.0f, "On" },
+    { "tapeType", "Tape Type", 1.0f, "Type II" },       { "dbxOn", "DBX", 0.0f, "Off" },
+    { "outputLevel", "Output Level", 0.715f, "0.0 dB" }, { "blend", "Ghost", 0.0f, "0%" },
+    { "bypass", "Bypass", 0.0f, "Off" },                { "autoGain", "Auto Gain", 0.0f, "Off" },
 };
 } // namespace
 
@@ -56,6 +57,7 @@ TEST(HostParameters, SixteenInOrderThenTheWrapperBypass)
         EXPECT_EQ(p.getName(100), expected[i].name);
         EXPECT_FLOAT_EQ(p.getDefaultValue(), expected[i].defaultValue);
         EXPECT_FLOAT_EQ(p.getValue(), expected[i].defaultValue);
+        EXPECT_EQ(p.getCurrentValueAsText(), expected[i].defaultText);
         EXPECT_EQ(host::vst3ParameterNumber(p),
                   juce::String((juce::int64) (stringHash(expected[i].id) & 0x7fffffffu)));
     }
