@@ -114,11 +114,7 @@ float lookupDb(bool tapeIn, bool gainMode, float inputGain, float tapeDrive, flo
     const float r = inputIndex(inputLevelDb(inputGain));
 
     if (! tapeIn)
-    {
-        const int i = std::clamp((int) r, 0, 15);
-        const int j = std::min(i + 1, 15);
-        return kCompDb_tapeOff[g][i] + (kCompDb_tapeOff[g][j] - kCompDb_tapeOff[g][i]) * (r - (float) i);
-    }
+        return readAxis(kCompDb_tapeOff[g], r); // r is already within 0..15
 
     const bool dbx = dbxOn;
     const float compensation = bilinear16x16(&(dbx ? kCompDb_tapeOn_dbx : kCompDb_tapeOn)[0][0][0], g, r,
