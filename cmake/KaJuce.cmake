@@ -1,10 +1,11 @@
-# JUCE configuration shared by every target that includes JUCE headers.
+# The framework, configured once for the whole tree.
 #
-# Our subsystem libraries (processor, kit, editor) compile only our own sources
-# against `ka_juce_headers`; the JUCE module sources are compiled once per
-# binary: inside the plug-in target by juce_add_plugin, and in `ka_juce` for the
-# tests and the test host. Both use the same configuration flags below so the
-# class layouts agree.
+# `ka_juce_headers` carries the configuration every file that includes the
+# framework's headers must agree on (the class layouts depend on it); our
+# subsystem libraries compile against it. `ka_juce` is the framework itself,
+# compiled once with that configuration; the plug-in module, the tests, the
+# test host and the tools all link it. The plug-in client's wrapper sources,
+# which need the product's identity, are compiled in plugin/.
 
 set(KA_JUCE_CONFIG_DEFINITIONS
     JUCE_WEB_BROWSER=0
@@ -15,11 +16,18 @@ set(KA_JUCE_CONFIG_DEFINITIONS
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_USE_XINERAMA=1
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The host tests load the built module through the framework's VST3
+    # hosting; the module's own VST3 client then includes the SDK's headers
+    # only and shares the SDK code compiled here.
+    JUCE_PLUGINHOST_VST3=1)
 
+# juce_audio_plugin_client is listed because the plug-in links this build of
+# the framework: its windowing code adapts to plug-in hosts when the client
+# module is present (it checks at run time whether it runs inside one).
 set(KA_JUCE_MODULES
     juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
-    juce_gui_extra juce_audio_basics juce_audio_processors)
+    juce_gui_extra juce_audio_basics juce_audio_processors juce_audio_plugin_client)
 
 add_library(ka_juce_headers INTERFACE)
 target_include_directories(ka_juce_headers SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
@@ -32,13 +40,22 @@ foreach(module IN LISTS KA_JUCE_MODULES)
     target_compile_definitions(ka_juce_headers INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
 
-if(LUMADRIFT_TESTS OR LUMADRIFT_FUZZ)
-    # JUCE compiled once for the test executables and the test host; it can
-    # also host VST3 modules so the host tests can load the built plug-in.
-    add_library(ka_juce STATIC)
-    target_link_libraries(ka_juce
-        PRIVATE juce::juce_audio_processors juce::juce_gui_extra
-        PUBLIC ka_juce_headers juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    target_compile_definitions(ka_juce PUBLIC JUCE_PLUGINHOST_VST3=1)
-    set_target_properties(ka_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Linking the framework's module targets privately compiles their sources
+# into this library and nowhere else.
+if(WIN32)
+    include("${PROJECT_SOURCE_DIR}/tools/windows/ImageLibraries.cmake")
+    set(KA_JUCE_IMAGE_LIBS ka_windows_image_libs)
+else()
+    set(KA_JUCE_IMAGE_LIBS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()
+add_library(ka_juce STATIC)
+target_link_libraries(ka_juce
+    PRIVATE juce::juce_audio_processors juce::juce_gui_extra
+    PUBLIC ka_juce_headers juce::juce_recommended_config_flags ${KA_JUCE_IMAGE_LIBS})
+# The plug-in module exports its entry points only: the framework's symbols
+# stay inside it and never bind to another copy of the framework in the host.
+set_target_properties(ka_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)

@@ -1,7 +1,12 @@
 #include "PresetStorage.h"
-
-#include "PresetNameRules.h"
+#include "StateSchema.h"
 #include "UntrustedXml.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include <PresetNameRules.h>
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
@@ -21,6 +26,10 @@ enum class ReadResult
     unreadable      // a preset file whose bytes could not be read
 };
 
+// Which file a path leads to: device and inode (volume and file index on
+// Windows), so links to one file are recognised.
+using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
 // Reads the whole of a regular file of at most maxPresetFileBytes. Anything
 // else is refused before a single byte is read: opening a FIFO for reading
 // would wait for a writer forever, and a device or a huge file would never
@@ -37,7 +46,7 @@ ReadResult readRegularFile(const juce::File& file, juce::MemoryBlock& bytes)
     if (! in.openedOk())
         return ReadResult::unreadable;
 
-    in.readIntoMemoryBlock(bytes, (juce::ssize_t) maxPresetFileBytes + 1);
+    in.readIntoMemoryBlock(bytes, (ssize_t) maxPresetFileBytes + 1);
     return (std::int64_t) bytes.getSize() <= maxPresetFileBytes ? ReadResult::ok : ReadResult::notAPresetFile;
 #else
     const auto path = file.getFullPathName();
@@ -96,6 +105,19 @@ ReadResult readRegularFile(const juce::File& file, juce::MemoryBlock& bytes)
 #endif
 }
 
+std::optional<FileIdentity> identityOf(const juce::File& file)
+{
+#if JUCE_WINDOWS
+    const auto index = file.getFileIdentifier();
+    return index != 0 ? std::optional<FileIdentity>({ 0, index }) : std::nullopt;
+#else
+    struct stat info {};
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity { (std::uint64_t) info.st_dev, (std::uint64_t) info.st_ino };
+#endif
+}
+
 bool writeAndSync(const juce::File& file, const juce::MemoryBlock& bytes)
 {
     juce::FileOutputStream out(file);
@@ -125,19 +147,36 @@ std::vector<PresetFile> scanFolder(const juce::File& folder)
     // Hidden files count too; the order is the file system's.
     const auto candidates = folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + fileExtension);
 
+    // Each file is read once, however many names lead to it.
+    std::map<FileIdentity, std::optional<juce::String>> alreadyRead;
+
     for (const auto& file : candidates)
     {
-        juce::MemoryBlock bytes;
-        const auto result = readRegularFile(file, bytes);
+        const auto identity = identityOf(file);
+        std::optional<juce::String> text;
 
-        if (result == ReadResult::notAPresetFile)
-            continue;
+        if (const auto known = identity ? alreadyRead.find(*identity) : alreadyRead.end(); known != alreadyRead.end())
+        {
+            text = known->second;
+        }
+        else
+        {
+            juce::MemoryBlock bytes;
+            const auto result = readRegularFile(file, bytes);
 
-        juce::String text;
-        if (result == ReadResult::ok)
-            text = juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize());
+            // Nothing for what is not a preset file; empty text for one that
+            // could not be read.
+            if (result != ReadResult::notAPresetFile)
+                text = result == ReadResult::ok
+                         ? juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize())
+                         : juce::String();
 
-        found.push_back({ file.getFileNameWithoutExtension(), text, file });
+            if (identity)
+                alreadyRead.emplace(*identity, text);
+        }
+
+        if (text)
+            found.push_back({ file.getFileNameWithoutExtension(), *text, file });
     }
 
     return found;
@@ -205,12 +244,6 @@ bool deleteFile(const juce::File& file)
 juce::ValueTree parseState(const juce::String& xmlText)
 {
     const auto xml = parseUntrustedXml(xmlText);
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase("OstrelParams"))
-        return {};
-
-    auto tree = juce::ValueTree::fromXml(*xml);
-    dropNonFiniteParameterValues(tree);
-    return tree;
+    return xml != nullptr ? parameterStateFromXml(*xml, "OstrelParams") : juce::ValueTree();
 }
 } // namespace ostrel::presets

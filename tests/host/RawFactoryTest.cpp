@@ -14,6 +14,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <vector>
 
@@ -348,6 +349,26 @@ TEST_F(RawFactory, ControllerListsSeventeenParameterNumbers)
     EXPECT_EQ(bypass.id, 0x62797073u);
     EXPECT_EQ(fromUtf16(bypass.title), "Bypass");
     EXPECT_NE(bypass.flags & Vst::ParameterInfo::kIsBypass, 0);
+}
+
+// Hosts and the SDK's validator list the programs the controller publishes;
+// each needs a name.
+TEST_F(RawFactory, TheSingleProgramIsNamedDefault)
+{
+    ConnectedPair pair(*factory);
+    ASSERT_TRUE(pair.valid());
+    void* obj = nullptr;
+    ASSERT_EQ(pair.controller->queryInterface(Vst::IUnitInfo_iid, &obj), kResultOk);
+    auto* units = static_cast<Vst::IUnitInfo*>(obj);
+
+    ASSERT_EQ(units->getProgramListCount(), 1);
+    Vst::ProgramListInfo list {};
+    ASSERT_EQ(units->getProgramListInfo(0, list), kResultOk);
+    ASSERT_EQ(list.programCount, 1);
+    Vst::String128 name {};
+    ASSERT_EQ(units->getProgramName(list.id, 0, name), kResultOk);
+    EXPECT_EQ(fromUtf16(name), "Default");
+    units->release();
 }
 
 int main(int argc, char** argv)

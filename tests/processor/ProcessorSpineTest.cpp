@@ -21,7 +21,7 @@ TEST_F(Processor, FreshInstanceAnswersTheHost)
     EXPECT_EQ(p.getName(), "KA Lumadrift");
     EXPECT_EQ(p.getNumPrograms(), 1);
     EXPECT_EQ(p.getCurrentProgram(), 0);
-    EXPECT_EQ(p.getProgramName(0), "");
+    EXPECT_EQ(p.getProgramName(0), "Default");
     EXPECT_DOUBLE_EQ(p.getTailLengthSeconds(), 0.3);
     EXPECT_FALSE(p.acceptsMidi());
     EXPECT_FALSE(p.producesMidi());

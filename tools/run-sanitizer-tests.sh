@@ -1,0 +1,38 @@
+#!/bin/sh
+# The slow suites, after the normal tests. Two trees of their own
+# (CMakePresets.json), built with clang and everything instrumented, the
+# framework included:
+#   build-fuzz  address and undefined-behaviour sanitizers with libFuzzer's
+#               coverage: the engine and processor tests, then one minute of
+#               fuzzing the state blob from the committed seed blobs (new finds
+#               go to build-fuzz/corpus; a crash, a hang of more than 10 s on
+#               one blob or a broken invariant fails the run);
+#   build-tsan  thread sanitizer: the test that runs the audio callback on one
+#               thread while the message thread restores states and loads
+#               presets.
+# The first report fails the run. The allocation tests replace the global
+# operator new, as the address sanitizer does, so they run in the normal tree
+# only.
+set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+JOBS="$(nproc)"
+cd "$ROOT"
+
+SANITIZED_TESTS="tests/dsp/dsp_tests tests/processor/processor_tests tests/processor/processor_state_tests
+                 tests/processor/processor_preset_tests tests/processor/processor_thread_tests"
+cmake --preset fuzz
+cmake --build --preset fuzz -j"$JOBS"
+for test in $SANITIZED_TESTS; do
+    echo "== address and undefined-behaviour sanitizers: $test"
+    UBSAN_OPTIONS=print_stacktrace=1 "build-fuzz/$test" --gtest_brief=1
+done
+
+mkdir -p build-fuzz/corpus build-fuzz/artifacts
+build-fuzz/tests/fuzz/state_blob_fuzzer -max_total_time=60 -timeout=10 -max_len=16384 \
+    -dict=tests/fuzz/state.dict -artifact_prefix=build-fuzz/artifacts/ \
+    build-fuzz/corpus tests/fuzz/corpus
+
+cmake --preset tsan
+cmake --build --preset tsan -j"$JOBS"
+echo "== thread sanitizer: tests/processor/processor_thread_tests"
+TSAN_OPTIONS=second_deadlock_stack=1 build-tsan/tests/processor/processor_thread_tests --gtest_brief=1
