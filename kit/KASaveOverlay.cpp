@@ -1,9 +1,8 @@
 #include "KASaveOverlay.h"
 #include "KitPalette.h"
 #include "KitText.h"
+#include "PresetNameRules.h"
 #include "StripFontName.h"
-
-#include <PresetNameRules.h>
 
 KASaveOverlay::KASaveOverlay()
 {

@@ -59,8 +59,17 @@ bool OstrelProcessor::isMidiEffect() const { return false; }
 
 void OstrelProcessor::reset() { resetRequested.store(true, std::memory_order_release); }
 
+namespace
+{
+std::atomic<OstrelProcessor::EditorMaker> editorMaker { nullptr };
+}
+
+void OstrelProcessor::setEditorMaker(EditorMaker maker) noexcept { editorMaker.store(maker); }
+
 juce::AudioProcessorEditor* OstrelProcessor::createEditor()
 {
+    if (const auto maker = editorMaker.load())
+        return maker(*this);
     return new juce::GenericAudioProcessorEditor(*this);
 }
 
@@ -68,7 +77,9 @@ bool OstrelProcessor::hasEditor() const { return true; }
 int OstrelProcessor::getNumPrograms() { return 1; }
 int OstrelProcessor::getCurrentProgram() { return 0; }
 void OstrelProcessor::setCurrentProgram(int) {}
-const juce::String OstrelProcessor::getProgramName(int) { return {}; }
+// Hosts list the single program by name; presets are handled by the preset
+// manager, not through programs, so nothing is stored under this name.
+const juce::String OstrelProcessor::getProgramName(int index) { return index == 0 ? "Default" : juce::String(); }
 void OstrelProcessor::changeProgramName(int, const juce::String&) {}
 
 bool OstrelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

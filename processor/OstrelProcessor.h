@@ -33,12 +33,22 @@ public:
     void changeProgramName(int, const juce::String&) override;
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // setStateInformation with its verdict, for wrappers that must report it:
+    // false when the blob is refused, and then nothing has changed.
+    bool restoreState(const void* data, int sizeInBytes);
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    // The processor library knows no window class: the module that ships the
+    // plug-in window installs its maker once, before the host opens a window.
+    // Without one (processor-only builds) the framework's generic editor is shown.
+    using EditorMaker = juce::AudioProcessorEditor* (*)(OstrelProcessor&);
+    static void setEditorMaker(EditorMaker maker) noexcept;
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParams();
     void applyModelFromState();
 
-    float editorScale;
+    // Restored by the state calls (any thread), read by the editor.
+    std::atomic<float> editorScale;
     // Read by the text laws on whatever thread the host asks for a text.
     std::atomic<bool> mixerModel;
     juce::AudioProcessorValueTreeState apvts;
@@ -62,10 +72,24 @@ public:
     std::atomic<float>* bypassRaw = nullptr;
     std::atomic<float>* autoGainRaw = nullptr;
 
+    // Serialises the state calls, the model hand-over and the preset manager's
+    // state access against each other, whichever threads they come from. Never
+    // taken on the audio thread.
+    const juce::CriticalSection& getStateLock() const { return stateLock; }
+
 private:
+    juce::CriticalSection stateLock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OstrelProcessor)
 };
 
 // Snaps the switches and two-position parameters to exact positions and
 // re-applies the channel model; run after every wholesale state replacement.
 void realignAfterReplaceState(juce::AudioProcessorValueTreeState& apvts);
+
+// The parameter state as the host would save it, copied under the processor's
+// state lock, so it never sees a restore from another thread half done.
+juce::ValueTree copyParameterState(juce::AudioProcessorValueTreeState& apvts);
+
+// Replaces the parameter state and realigns it, under the processor's state lock.
+void replaceParameterState(juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& newState);

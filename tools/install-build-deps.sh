@@ -12,7 +12,9 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomme
     juce-modules-source \
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev \
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev \
+    libxtst-dev \
     libgtest-dev libbenchmark-dev \
     $NODE_PACKAGES \
     xvfb xauth \
+    qtractor \
     clang-14 libclang-rt-14-dev

@@ -1,0 +1,87 @@
+#include "XServerAccess.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace xserver
+{
+namespace
+{
+// Opened before the framework starts and kept open for the whole run: a bare X
+// server (Xvfb without a window manager) lacks the ICCCM atoms a window manager
+// would have registered, and the framework's X code only looks them up.
+struct Connection
+{
+    Connection()
+    {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+
+        for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING" })
+            XInternAtom(display, name, False);
+        XSync(display, False);
+    }
+
+    ~Connection()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+
+    Display* display = nullptr;
+};
+
+Connection connection;
+
+Display* display()
+{
+    if (connection.display == nullptr)
+    {
+        std::fprintf(stderr, "No X display: run these tests under xvfb-run.\n");
+        std::abort();
+    }
+    return connection.display;
+}
+} // namespace
+
+void moveTo(juce::Point<int> screenPoint)
+{
+    XTestFakeMotionEvent(display(), -1, screenPoint.x, screenPoint.y, CurrentTime);
+    XFlush(display());
+}
+
+void leftButton(bool down)
+{
+    XTestFakeButtonEvent(display(), 1, down ? True : False, CurrentTime);
+    XFlush(display());
+}
+
+juce::Image grab(juce::Rectangle<int> area)
+{
+    auto* d = display();
+    XSync(d, False);
+    XImage* pixels = XGetImage(d, DefaultRootWindow(d), area.getX(), area.getY(), (unsigned) area.getWidth(),
+                               (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    if (pixels == nullptr)
+        return {};
+
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            // A 24-bit TrueColor screen: 0xRRGGBB.
+            const auto value = XGetPixel(pixels, x, y);
+            image.setPixelAt(x, y, juce::Colour((juce::uint8) ((value >> 16) & 0xff), (juce::uint8) ((value >> 8) & 0xff),
+                                                (juce::uint8) (value & 0xff)));
+        }
+    }
+    XDestroyImage(pixels);
+    return image;
+}
+} // namespace xserver
