@@ -84,7 +84,7 @@ void OstrelDSP::prepare(double newSampleRate)
     serviceReseedRequest();
     sanitiseParameterMirrors();
 
-    if (std::isfinite(newSampleRate) && newSampleRate > 0.0)
+    if (std::isfinite(newSampleRate) && newSampleRate >= kMinSampleRate)
         sampleRate = newSampleRate;
 
     channels[0].reset();
@@ -110,6 +110,8 @@ void OstrelDSP::prepare(double newSampleRate)
 
     for (auto* ramp : {&autoGainLegacy, &autoGainMixer, &autoGainAmount})
         ramp->reset(sampleRate, 0.05);
+    legacyAtSwitchPosition.reset(sampleRate, 0.05);
+    mixerAtSwitchPosition.reset(sampleRate, 0.05);
     autoGainLegacy.setCurrentAndTargetValue(1.0f);
     autoGainMixer.setCurrentAndTargetValue(1.0f);
     autoGainAmount.setCurrentAndTargetValue(0.0f);

@@ -4,6 +4,7 @@
 #include "EllipticOSChain.h"
 #include "LinearRamp.h"
 #include "NoiseGen.h"
+#include "SwitchPositionGains.h"
 #include "TapeCurveV2.h"
 
 #include <atomic>
@@ -104,9 +105,14 @@ public:
 
     // Readies the engine for a sample rate: clears, reseeds, picks the
     // oversampling factor and smear length, snaps the smoothers and the
-    // crossfades, computes every coefficient. A rate that is not finite or not
-    // positive keeps the previous rate.
+    // crossfades, computes every coefficient. A rate that is not finite or
+    // below kMinSampleRate keeps the previous rate.
     void prepare(double newSampleRate);
+
+    // Lowest sample rate the engine accepts. Far below any audio rate the
+    // filter designs leave their stable range (a few hertz give output of
+    // 1e28), so such a rate is refused like a negative one.
+    static constexpr double kMinSampleRate = 8000.0;
 
     // Clears all signal state, reseeds, parks the meter and snaps the smoothed
     // controls to the parameter mirrors.
@@ -202,6 +208,12 @@ public:
     void applyAutoGainLegacy(double& left, double& right);
     void applyAutoGainMixer(double& left, double& right);
     void applyAutoGainBoth(double& legacyLeft, double& legacyRight, double& mixerLeft, double& mixerRight);
+    struct CompensationStep
+    {
+        float amount, legacyGain, mixerGain;
+    };
+    // Advances every compensation ramp once; the amount and both model gains.
+    CompensationStep advanceCompensation();
 
     // ---- Public inputs (written by the processor between blocks) ---------
 
@@ -219,6 +231,12 @@ public:
     float blend = 0.0f;
     bool autoGain = false;
     LinearRamp autoGainLegacy, autoGainMixer, autoGainAmount;
+    // The compensation of each model at every position of the level switches.
+    // When the processor fills them (and sets the flag), the compensation
+    // follows the signal path's switch crossfades instead of autoGainLegacy and
+    // autoGainMixer (SwitchPositionGains.h); engine-only users keep one ramp.
+    SwitchPositionGains legacyAtSwitchPosition, mixerAtSwitchPosition;
+    bool compensateAtEverySwitchPosition = false;
     float tapeType = 1.0f;
     bool dbxOn = false; // written only through setDbx
     float lastLowGain = -1.0f, lastHighGain = -1.0f, lastWear = -1.0f, lastSpeed = -1.0f, lastTapeDrive = -1.0f,

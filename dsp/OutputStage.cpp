@@ -3,6 +3,8 @@
 // compensation ramps and the meter's running sum.
 #include "OstrelDSP.h"
 
+#include <algorithm>
+
 #include "CircuitSaturator.h"
 #include "SoftClip.h"
 
@@ -60,33 +62,49 @@ double legacyFaderClipAndDcBlock(const OstrelDSP& e, OstrelChannelDSP& ch, doubl
 }
 } // namespace
 
+// One step of every compensation ramp; the two model gains of this sample.
+OstrelDSP::CompensationStep OstrelDSP::advanceCompensation()
+{
+    CompensationStep step;
+    step.amount = autoGainAmount.getNextValue();
+    step.legacyGain = autoGainLegacy.getNextValue();
+    step.mixerGain = autoGainMixer.getNextValue();
+    legacyAtSwitchPosition.advance();
+    mixerAtSwitchPosition.advance();
+
+    // The blend follows the switch crossfades; the single ramp glides over
+    // 50 ms. Where the two differ (a switch moved), the lower gain is taken, so
+    // the compensation never rises ahead of the signal by either measure; a
+    // settled path has both at the same value.
+    if (compensateAtEverySwitchPosition)
+    {
+        step.legacyGain = std::min(step.legacyGain, legacyAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbxMix));
+        step.mixerGain = std::min(step.mixerGain, mixerAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbxMix));
+    }
+    return step;
+}
+
 void OstrelDSP::applyAutoGainLegacy(double& left, double& right)
 {
-    const float amount = autoGainAmount.getNextValue();
-    const float gain = autoGainLegacy.getNextValue();
-    autoGainMixer.getNextValue();
-    left = compensate(left, gain, amount);
-    right = compensate(right, gain, amount);
+    const auto step = advanceCompensation();
+    left = compensate(left, step.legacyGain, step.amount);
+    right = compensate(right, step.legacyGain, step.amount);
 }
 
 void OstrelDSP::applyAutoGainMixer(double& left, double& right)
 {
-    const float amount = autoGainAmount.getNextValue();
-    autoGainLegacy.getNextValue();
-    const float gain = autoGainMixer.getNextValue();
-    left = compensate(left, gain, amount);
-    right = compensate(right, gain, amount);
+    const auto step = advanceCompensation();
+    left = compensate(left, step.mixerGain, step.amount);
+    right = compensate(right, step.mixerGain, step.amount);
 }
 
 void OstrelDSP::applyAutoGainBoth(double& legacyLeft, double& legacyRight, double& mixerLeft, double& mixerRight)
 {
-    const float amount = autoGainAmount.getNextValue();
-    const float legacyGain = autoGainLegacy.getNextValue();
-    const float mixerGain = autoGainMixer.getNextValue();
-    legacyLeft = compensate(legacyLeft, legacyGain, amount);
-    legacyRight = compensate(legacyRight, legacyGain, amount);
-    mixerLeft = compensate(mixerLeft, mixerGain, amount);
-    mixerRight = compensate(mixerRight, mixerGain, amount);
+    const auto step = advanceCompensation();
+    legacyLeft = compensate(legacyLeft, step.legacyGain, step.amount);
+    legacyRight = compensate(legacyRight, step.legacyGain, step.amount);
+    mixerLeft = compensate(mixerLeft, step.mixerGain, step.amount);
+    mixerRight = compensate(mixerRight, step.mixerGain, step.amount);
 }
 
 void OstrelDSP::processOutputStage(double& left, double& right)

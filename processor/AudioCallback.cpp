@@ -1,6 +1,6 @@
 #include "OstrelProcessor.h"
 
-#include "AutoGainLUT.h"
+#include "AutoGainTargets.h"
 
 namespace
 {
@@ -67,23 +67,17 @@ void OstrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     dsp.outputLevel = p.outputLevel;
     dsp.blend = p.blend;
 
-    // Both compensation targets follow the controls in every block, whatever
-    // the model and the auto gain switch: the engine crossfades between the
-    // models and fades the compensation in and out.
-    {
-        namespace agl = Lumadrift::AutoGainLUT;
-        // int(2 speed + 0.5) clamped to 0..2, without converting a NaN to int.
-        const float speedPosition = 2.0f * p.speed + 0.5f;
-        const int speedIndex = speedPosition >= 2.0f ? 2 : (speedPosition >= 1.0f ? 1 : 0);
-        const bool tapeIn = p.tapeIn >= 0.5f, hot = p.gainMode >= 0.5f, dbx = p.dbxOn >= 0.5f;
-        dsp.autoGainLegacy.setTargetValue(agl::compensationGain(
-            agl::lookupDb(tapeIn, hot, p.inputGain, p.tapeDrive, p.bias, speedIndex, p.wear, dbx)));
-        dsp.autoGainMixer.setTargetValue(agl::compensationGain(
-            agl::Mixer::lookupDb(tapeIn, hot, p.inputGain, p.tapeDrive, p.bias, speedIndex, p.wear, dbx)));
-    }
-
-    dsp.autoGain = p.autoGain >= 0.5f;
-    dsp.autoGainAmount.setTargetValue(dsp.autoGain ? 1.0f : 0.0f);
+    AutoGainControls controls;
+    controls.inputGain = p.inputGain;
+    controls.tapeDrive = p.tapeDrive;
+    controls.bias = p.bias;
+    controls.speed = p.speed;
+    controls.wear = p.wear;
+    controls.tapeIn = p.tapeIn >= 0.5f;
+    controls.gainMode = p.gainMode >= 0.5f;
+    controls.dbxOn = p.dbxOn >= 0.5f;
+    controls.autoGain = p.autoGain >= 0.5f;
+    Lumadrift::AutoGainLUT::setCompensationTargets(dsp, controls);
 
     const int channels = buffer.getNumChannels();
     float* left = channels >= 1 ? buffer.getWritePointer(0) : nullptr;

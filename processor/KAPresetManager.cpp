@@ -192,8 +192,7 @@ void KAPresetManager::applyStateText(const juce::String& xmlText)
     const auto state = ostrel::presets::parseState(xmlText);
     if (state.isValid())
     {
-        apvts.replaceState(state);
-        realignAfterReplaceState(apvts);
+        replaceParameterState(apvts, state);
     }
 
     loading.store(false, std::memory_order_release);
@@ -201,7 +200,7 @@ void KAPresetManager::applyStateText(const juce::String& xmlText)
 
 juce::String KAPresetManager::currentStateXml() const
 {
-    return apvts.copyState().toXmlString();
+    return copyParameterState(apvts).toXmlString();
 }
 
 void KAPresetManager::clearModified()

@@ -11,12 +11,17 @@
 // byte order mark and with CR LF line ends.
 //
 // Everything read from the folder is treated as hostile: only regular files
-// up to maxPresetFileBytes are read, and a preset's text becomes a parameter
-// state only through the same checks as a host's state blob.
+// up to maxPresetFileBytes are read, each at most once, and a preset's text
+// becomes a parameter state only through the same checks as a host's state
+// blob.
 namespace ostrel::presets
 {
 inline constexpr const char* fileExtension = ".kapreset";
-inline constexpr std::int64_t maxPresetFileBytes = 1 << 20;
+
+// A preset of this plug-in is under two kilobytes; the cap leaves room for
+// hand-edited files while a folder of a thousand junk files stays cheap to
+// scan (the scan runs on the message thread when the editor opens).
+inline constexpr std::int64_t maxPresetFileBytes = 64 * 1024;
 
 // "Kestrovan Audio/Lumadrift/Presets" under the framework's per-user
 // application-data folder (on Linux "~/.config", or the folder that
@@ -32,7 +37,8 @@ struct PresetFile
 
 // The preset files directly inside `folder`, in the order the file system
 // lists them. Directories, FIFOs, devices and files over maxPresetFileBytes
-// are left out without being opened for reading.
+// are left out without being opened for reading. Names that lead to the same
+// file (links) are all listed, but the file is read only once.
 std::vector<PresetFile> scanFolder(const juce::File& folder);
 
 // The file a preset of this name is stored in, or an invalid juce::File when
@@ -54,8 +60,9 @@ bool deleteFile(const juce::File& file);
 
 // The parameter state a preset text describes, or an invalid tree when the
 // text is refused: not well-formed, declarations or unknown entities, too
-// large or too deeply nested, or a root other than "OstrelParams" (in any
-// letter case). Values that are not finite numbers are dropped, so those
-// parameters return to their defaults.
+// large or too deeply nested, a root other than "OstrelParams" (in any letter
+// case), or binary ("base64:") attributes. Only the canonical form of what
+// the plug-in reads is kept (StateSchema.h): values that are not finite
+// numbers are dropped, so those parameters return to their defaults.
 juce::ValueTree parseState(const juce::String& xmlText);
 } // namespace ostrel::presets

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ParameterIds.h"
+#include "StateSchema.h"
 #include "UntrustedXml.h"
 
 // The state blob the host stores in its project: the framework's binary XML
@@ -11,14 +12,25 @@
 // around the parameter tree plus the editor scale, the noise seed, the state
 // version and the channel model. Project files travel between people, so the
 // blob is read as hostile input: anything malformed is ignored as a whole,
-// and a bad value inside a well-formed blob falls back to its default.
+// and a bad value inside a well-formed blob falls back to its default. Only
+// the canonical form of what the plug-in reads is kept (StateSchema.h), so
+// every accepted blob saves again to one that loads back to the same values.
+//
+// The state calls may come from any thread the host likes, also while the
+// editor's preset manager works on the message thread: they, the model
+// hand-over and the preset manager's state access all run under the
+// processor's state lock. The audio thread never takes it.
 
 namespace
 {
-const juce::Identifier stateVersionKey("stateVersion");
-const juce::Identifier modelKey("model");
-const juce::Identifier editorScaleKey("editorScale");
-const juce::Identifier noiseSeedKey("noiseSeed");
+const juce::Identifier& stateVersionKey = ostrel::stateKey::stateVersion;
+const juce::Identifier& modelKey = ostrel::stateKey::model;
+const juce::Identifier& editorScaleKey = ostrel::stateKey::editorScale;
+const juce::Identifier& noiseSeedKey = ostrel::stateKey::noiseSeed;
+
+// The parameter tree's type, also the root element of every blob. A constant,
+// so reading a blob needs nothing of the live tree before the lock is held.
+const juce::Identifier stateType("OstrelParams");
 
 constexpr juce::uint32 blobMagic = 0x21324356; // "VC2!" read as a little-endian 32-bit value
 constexpr int blobHeaderBytes = 8;
@@ -49,56 +61,26 @@ std::unique_ptr<juce::XmlElement> readBlobXml(const void* data, int sizeInBytes,
     return xml;
 }
 
-// The parameter tree of a parsed blob, made safe to hand to replaceState:
-// character data (which a tree cannot hold) is dropped, and a "value" that is
-// not a finite number is removed so that parameter comes back at its default.
-juce::ValueTree sanitisedTree(juce::XmlElement& root)
+// Runs `function` under the state lock of the processor the tree belongs to
+// (a tree of any other processor has none to take).
+template <typename Function>
+decltype(auto) underStateLock(juce::AudioProcessorValueTreeState& apvts, Function&& function)
 {
-    root.deleteAllTextElements();
-    for (auto* child : root.getChildIterator())
-        child->deleteAllTextElements();
-
-    auto tree = juce::ValueTree::fromXml(root);
-    ostrel::dropNonFiniteParameterValues(tree);
-    return tree;
-}
-
-// The stored seed as a 32-bit pattern: a whole number of any size, taken
-// modulo 2^32 (so -1640531535 and 2654435761 are the same seed). Text that is
-// not a whole number gives nothing, and the seed is then left as it was.
-std::optional<juce::uint32> seedFromProperty(const juce::var& value)
-{
-    if (value.isInt() || value.isInt64() || value.isBool())
-        return (juce::uint32) (juce::uint64) (juce::int64) value;
-
-    if (! value.isString())
-        return std::nullopt;
-
-    const auto text = value.toString().trim();
-    auto p = text.getCharPointer();
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    if (p.isEmpty())
-        return std::nullopt;
-
-    juce::uint32 seed = 0;
-    for (; ! p.isEmpty(); ++p)
+    if (auto* processor = dynamic_cast<OstrelProcessor*>(&apvts.processor))
     {
-        if (! juce::CharacterFunctions::isDigit(*p))
-            return std::nullopt;
-        seed = seed * 10u + (juce::uint32) (*p - '0'); // unsigned arithmetic wraps modulo 2^32
+        const juce::ScopedLock lock(processor->getStateLock());
+        return function();
     }
 
-    return negative ? 0u - seed : seed;
+    return function();
 }
 } // namespace
 
 void OstrelProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock(stateLock);
     auto state = apvts.copyState();
-    state.setProperty(editorScaleKey, (double) editorScale, nullptr);
+    state.setProperty(editorScaleKey, (double) editorScale.load(), nullptr);
     state.setProperty(noiseSeedKey, (int) dsp.requestedNoiseSeed(), nullptr);
     state.setProperty(stateVersionKey, currentStateVersion, nullptr);
     state.setProperty(modelKey, mixerModel.load() ? "MIXER" : "LEGACY", nullptr);
@@ -108,30 +90,36 @@ void OstrelProcessor::getStateInformation(juce::MemoryBlock& destData)
         copyXmlToBinary(*xml, destData);
 }
 
-void OstrelProcessor::setStateInformation(const void* data, int sizeInBytes)
-{
-    auto xml = readBlobXml(data, sizeInBytes, apvts.state.getType());
-    if (xml == nullptr)
-        return;
+void OstrelProcessor::setStateInformation(const void* data, int sizeInBytes) { restoreState(data, sizeInBytes); }
 
-    const auto tree = sanitisedTree(*xml);
+bool OstrelProcessor::restoreState(const void* data, int sizeInBytes)
+{
+    const auto xml = readBlobXml(data, sizeInBytes, stateType);
+    if (xml == nullptr)
+        return false;
+
+    const auto tree = ostrel::parameterStateFromXml(*xml, stateType);
+    if (! tree.isValid())
+        return false;
+
+    const juce::ScopedLock lock(stateLock);
 
     if (tree.hasProperty(editorScaleKey))
-        if (const auto scale = ostrel::finiteNumber(tree.getProperty(editorScaleKey)))
-            editorScale = juce::jlimit(minEditorScale, maxEditorScale, (float) *scale);
+        editorScale = juce::jlimit(minEditorScale, maxEditorScale, (float) (double) tree.getProperty(editorScaleKey));
 
     // The audio thread takes the seed and reseeds every generator at the
     // start of its next block (0 stands for the default seed).
     if (tree.hasProperty(noiseSeedKey))
-        if (const auto seed = seedFromProperty(tree.getProperty(noiseSeedKey)))
-            dsp.requestReseed(*seed);
+        dsp.requestReseed((juce::uint32) (int) tree.getProperty(noiseSeedKey));
 
     apvts.replaceState(tree);
     realignAfterReplaceState(apvts);
+    return true;
 }
 
 void OstrelProcessor::applyModelFromState()
 {
+    const juce::ScopedLock lock(stateLock);
     auto& state = apvts.state;
     const bool mixer = state.hasProperty(stateVersionKey) && state.getProperty(modelKey).toString() != "LEGACY";
 
@@ -146,16 +134,31 @@ void realignAfterReplaceState(juce::AudioProcessorValueTreeState& apvts)
 {
     namespace id = ostrel::param;
 
-    for (const char* switchId : { id::gainMode, id::tapeIn, id::dbxOn, id::autoGain, id::bypass })
-        if (auto* parameter = apvts.getParameter(switchId))
-            if (auto* raw = apvts.getRawParameterValue(switchId))
-                parameter->setValueNotifyingHost(raw->load() >= 0.5f ? 1.0f : 0.0f);
+    underStateLock(apvts, [&apvts] {
+        for (const char* switchId : { id::gainMode, id::tapeIn, id::dbxOn, id::autoGain, id::bypass })
+            if (auto* parameter = apvts.getParameter(switchId))
+                if (auto* raw = apvts.getRawParameterValue(switchId))
+                    parameter->setValueNotifyingHost(raw->load() >= 0.5f ? 1.0f : 0.0f);
 
-    for (const char* twoPositionId : { id::speed, id::tapeType })
-        if (auto* parameter = apvts.getParameter(twoPositionId))
-            if (auto* raw = apvts.getRawParameterValue(twoPositionId))
-                parameter->setValueNotifyingHost(parameter->convertTo0to1((float) std::round(raw->load())));
+        for (const char* twoPositionId : { id::speed, id::tapeType })
+            if (auto* parameter = apvts.getParameter(twoPositionId))
+                if (auto* raw = apvts.getRawParameterValue(twoPositionId))
+                    parameter->setValueNotifyingHost(parameter->convertTo0to1((float) std::round(raw->load())));
 
-    if (auto* processor = dynamic_cast<OstrelProcessor*>(&apvts.processor))
-        processor->applyModelFromState();
+        if (auto* processor = dynamic_cast<OstrelProcessor*>(&apvts.processor))
+            processor->applyModelFromState();
+    });
+}
+
+juce::ValueTree copyParameterState(juce::AudioProcessorValueTreeState& apvts)
+{
+    return underStateLock(apvts, [&apvts] { return apvts.copyState(); });
+}
+
+void replaceParameterState(juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& newState)
+{
+    underStateLock(apvts, [&] {
+        apvts.replaceState(newState);
+        realignAfterReplaceState(apvts);
+    });
 }

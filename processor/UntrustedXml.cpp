@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -218,9 +219,55 @@ bool hasSafeMarkup(std::string_view text, int maxDepth)
     return true;
 }
 
+// Well-formed UTF-8 in the strict sense: no overlong forms, no encoded
+// surrogate halves (U+D800 to U+DFFF), nothing above U+10FFFF. A lenient
+// decoder lets such a sequence into a string that no writer can put back.
+bool isStrictUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const auto lead = (unsigned char) text[at];
+        std::size_t length = 0;
+        std::uint32_t codePoint = 0, lowest = 0;
+
+        if (lead < 0x80)
+        {
+            ++at;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, codePoint = lead & 0x1Fu, lowest = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, codePoint = lead & 0x0Fu, lowest = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, codePoint = lead & 0x07u, lowest = 0x10000;
+        else
+            return false;
+
+        if (text.size() - at < length)
+            return false;
+
+        for (std::size_t k = 1; k < length; ++k)
+        {
+            const auto continuation = (unsigned char) text[at + k];
+            if ((continuation & 0xC0u) != 0x80u)
+                return false;
+            codePoint = (codePoint << 6) | (continuation & 0x3Fu);
+        }
+
+        if (codePoint < lowest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+
+        at += length;
+    }
+
+    return true;
+}
+
 bool isSafeXmlText(std::string_view text)
 {
     return text.size() <= maxUntrustedXmlBytes
+        && isStrictUtf8(text)
         && hasOnlyCharacterReferences(text)
         && hasSafeMarkup(text, maxUntrustedXmlDepth);
 }

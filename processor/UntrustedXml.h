@@ -31,7 +31,8 @@ inline constexpr int maxUntrustedXmlDepth = 2;
 inline constexpr std::size_t maxAttributesPerElement = 64;
 
 // Parses text from outside. Returns null when the text is longer than
-// maxUntrustedXmlBytes, holds a declaration ("<!DOCTYPE", "<!ENTITY" or any
+// maxUntrustedXmlBytes, is not strict UTF-8 (overlong forms, encoded
+// surrogates and code points beyond U+10FFFF are refused), holds a declaration ("<!DOCTYPE", "<!ENTITY" or any
 // other "<!" that is not a comment or CDATA), an entity reference other than
 // the five predefined ones and numeric character references, a processing
 // instruction after the root element has begun, markup that

@@ -1,5 +1,5 @@
 // Preparing, resetting and seeding the engine.
-#include "EngineTestSupport.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace
 {
-using engine_test::makeEngine;
+using engine_fixture::makeEngine;
 
 TEST(EngineLifecycle, OversamplingFactorAndSmearLengthFollowTheSampleRate)
 {
@@ -37,8 +37,10 @@ TEST(EngineLifecycle, OversamplingFactorAndSmearLengthFollowTheSampleRate)
 TEST(EngineLifecycle, PrepareWithAnUnusableRateKeepsThePreviousRate)
 {
     auto engine = makeEngine(48000.0);
+    // Rates below 8 kHz are refused like non-positive ones: at a few hertz the
+    // filter designs leave their stable range and the output grows to 1e28.
     for (double bad : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::infinity()})
+                       std::numeric_limits<double>::infinity(), 1.0, 10.0, 7999.0})
     {
         engine->prepare(bad);
         EXPECT_EQ(engine->sampleRate, 48000.0) << bad;

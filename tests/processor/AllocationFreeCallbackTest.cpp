@@ -1,30 +1,11 @@
-// The audio callback allocates nothing: every operator new in this binary is
-// counted, and processBlock must leave the count unchanged.
+// The audio callback allocates nothing: every form of operator new in this
+// binary is counted, and processBlock must leave the count unchanged.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cmath>
 
+#include "AllocationCounter.h"
 #include "OstrelProcessor.h"
-
-namespace
-{
-std::atomic<long> allocations { 0 };
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(AllocationFreeCallback, EveryControlSettingAndBlockSize)
 {
@@ -56,12 +37,12 @@ TEST(AllocationFreeCallback, EveryControlSettingAndBlockSize)
                         buffer.setSample(ch, i, 0.5f * (float) std::sin(0.05 * i));
                 juce::AudioBuffer<float> view(buffer.getArrayOfWritePointers(), 2, size);
 
-                const long before = allocations.load();
+                const allocation_counter::Scope scope;
                 processor->processBlock(view, midi);
                 processor->reset();
                 processor->processBlock(view, midi);
                 processor->processBlockBypassed(view, midi);
-                EXPECT_EQ(allocations.load(), before) << s.id << " block " << size << " at " << rate;
+                EXPECT_EQ(scope.count(), 0) << s.id << " block " << size << " at " << rate;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "CraftedStates.h"
 #include "PresetTestSupport.h"
 
 namespace id = ostrel::param;
@@ -303,6 +304,41 @@ TEST_F(HostilePresetFiles, RefusedTextChangesNoParameterButBecomesCurrent)
         EXPECT_EQ(manager->getCurrentPresetName(), name);
         EXPECT_FALSE(manager->modified);
         EXPECT_EQ(onChangeCalls, std::vector<bool> { false });
+    }
+}
+
+// The same texts as preset states (here through the B side of the compare,
+// which takes any text): whatever is taken must save as a user preset that
+// loads back to the same values.
+TEST_F(HostilePresetFiles, EveryAcceptedStateSavesAsAPresetThatLoadsBack)
+{
+    for (const auto& c : crafted::stateTexts())
+    {
+        SCOPED_TRACE(c.what);
+        set(id::inputGain, 0.6f);
+        set(id::tapeDrive, 0.1f);
+        const auto before = allValues();
+
+        auto manager = openManager();
+        manager->slotB = juce::String::fromUTF8(c.xml.data(), (int) c.xml.size());
+        manager->toggleAB();
+
+        if (! c.accepted)
+        {
+            EXPECT_EQ(allValues(), before);
+            continue;
+        }
+
+        ASSERT_FLOAT_EQ(value(id::inputGain), 0.25f);
+        const auto loaded = allValues();
+        const bool mixer = processor.mixerModel.load();
+        ASSERT_TRUE(manager->saveUserPreset("resaved"));
+
+        set(id::inputGain, 0.9f);
+        auto reopened = openManager();
+        reopened->loadPreset(indexOf(*reopened, "resaved"));
+        EXPECT_EQ(allValues(), loaded);
+        EXPECT_EQ(processor.mixerModel.load(), mixer);
     }
 }
 

@@ -137,3 +137,52 @@ TEST_F(PresetScan, SkipsWhatIsNotASmallRegularFileWithoutHanging)
     manager->loadPreset(good);
     EXPECT_NEAR(value(id::tapeDrive), 0.25f, 1e-6f);
 }
+
+namespace
+{
+// Bytes this process has read through read() and its kin so far (Linux).
+std::int64_t bytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t count = -1;
+    while (io >> key >> count)
+        if (key == "rchar:")
+            return count;
+    return -1;
+}
+} // namespace
+
+// A folder full of large files, or of many names for one file, costs no more
+// than the few kilobytes a preset is: big files are left unread and a file
+// reached under several names is read once.
+TEST_F(PresetScan, ReadsEachFileOnceAndNothingOfLargeFiles)
+{
+    namespace fs = std::filesystem;
+    const auto folder = home.makePresetFolder();
+    const auto path = [&folder](const juce::String& name) { return fs::path(folder.getChildFile(name).getFullPathName().toStdString()); };
+    const auto validText = openManager()->presets[3].xml.toStdString();
+
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto name = juce::String("big") + juce::String(i) + ".kapreset";
+        { std::ofstream(path(name)) << validText; }
+        fs::resize_file(path(name), std::uintmax_t(1) << 20);
+    }
+
+    std::string nearCap = validText;
+    nearCap.resize((std::size_t) ostrel::presets::maxPresetFileBytes, ' ');
+    writeBytes(folder.getChildFile("shared.kapreset"), nearCap);
+    for (int i = 0; i < 100; ++i)
+        fs::create_symlink(path("shared.kapreset"), path(juce::String("link") + juce::String(i) + ".kapreset"));
+
+    const auto before = bytesReadByProcess();
+    ASSERT_GE(before, 0) << "no /proc/self/io";
+    const auto found = ostrel::presets::scanFolder(folder);
+    const auto read = bytesReadByProcess() - before;
+
+    EXPECT_EQ(found.size(), 101u) << "every name of the shared file, none of the big ones";
+    for (const auto& preset : found)
+        EXPECT_EQ(preset.text.length(), (int) nearCap.size()) << preset.name;
+    EXPECT_LT(read, 2 * ostrel::presets::maxPresetFileBytes) << "read once, not " << found.size() << " times";
+}

@@ -31,8 +31,8 @@ public:
     {
         root.createDirectory();
         saved = { saveVariable("HOME"), saveVariable("XDG_CONFIG_HOME") };
-        ::setenv("HOME", root.getFullPathName().toRawUTF8(), 1);
-        ::setenv("XDG_CONFIG_HOME", root.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
+        setVariable("HOME", root.getFullPathName().toRawUTF8());
+        setVariable("XDG_CONFIG_HOME", root.getChildFile(".config").getFullPathName().toRawUTF8());
     }
 
     ~ScratchHome()
@@ -77,9 +77,24 @@ private:
     static void restoreVariable(const char* name, const std::optional<std::string>& value)
     {
         if (value)
-            ::setenv(name, value->c_str(), 1);
+            setVariable(name, value->c_str());
         else
+#if defined(_WIN32)
+            _putenv_s(name, ""); // an empty value removes it
+#else
             ::unsetenv(name);
+#endif
+    }
+
+    // On Windows the framework finds the per-user folders through the shell,
+    // not HOME: there the scratch root only keeps HOME-relative writes apart.
+    static void setVariable(const char* name, const char* value)
+    {
+#if defined(_WIN32)
+        _putenv_s(name, value);
+#else
+        ::setenv(name, value, 1);
+#endif
     }
 
     std::vector<std::optional<std::string>> saved;

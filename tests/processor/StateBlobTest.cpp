@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "CraftedStates.h"
 #include "OstrelProcessor.h"
 #include "ParameterIds.h"
 
@@ -22,6 +24,13 @@ juce::MemoryBlock blobFromText(const juce::String& xmlText, int storedLengthAdju
     out.write(xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
     out.writeByte(0);
     return out.getMemoryBlock();
+}
+
+// The blob layout around text given as raw bytes (which need not be UTF-8).
+juce::MemoryBlock blobFromBytes(const std::string& text)
+{
+    const auto bytes = crafted::blob(text);
+    return juce::MemoryBlock(bytes.data(), bytes.size());
 }
 
 juce::MemoryBlock rawBlob(juce::uint32 magic, juce::int32 storedLength, const juce::String& xmlText)
@@ -453,5 +462,40 @@ TEST_F(StateBlob, SwitchesAndTwoPositionControlsSnapAfterARestore)
         load(*p, blobFromText(stateText("stateVersion=\"2\"", param(c.id, c.stored))));
         EXPECT_EQ(get(*p, c.id), c.expected) << c.id << " stored as " << c.stored;
         EXPECT_EQ(p->apvts.getParameter(c.id)->getValue(), c.expected) << c.id << " stored as " << c.stored;
+    }
+}
+
+// Whatever the reader takes must come back from the next save: a session that
+// loads but cannot be saved and loaded again is lost. Junk is dropped on the
+// way in, and what would change its meaning on the way out is refused.
+TEST_F(StateBlob, EveryAcceptedBlobSavesToOneThatLoadsBackToTheSameValues)
+{
+    const auto values = [](const Snapshot& s) {
+        return std::make_tuple(s.parameters, s.mixerModel, s.engineMixerModel, s.editorScale, s.seed);
+    };
+
+    for (const auto& c : crafted::stateTexts())
+    {
+        auto p = makeProcessor();
+        moveAwayFromDefaults(*p);
+        const auto before = snapshot(*p);
+        load(*p, blobFromBytes(c.xml));
+
+        if (! c.accepted)
+        {
+            EXPECT_EQ(snapshot(*p), before) << c.what;
+            continue;
+        }
+
+        ASSERT_FLOAT_EQ(get(*p, ostrel::param::inputGain), 0.25f) << c.what;
+        const auto loaded = snapshot(*p);
+
+        const auto saved = save(*p);
+        EXPECT_LT(saved.getSize(), 4096u) << c.what << ": only what the plug-in reads is kept";
+
+        auto next = makeProcessor();
+        load(*next, saved);
+        EXPECT_EQ(values(snapshot(*next)), values(loaded)) << c.what;
+        EXPECT_EQ(save(*next), saved) << c.what;
     }
 }

@@ -1,0 +1,214 @@
+#include "GuardedComponent.h"
+
+#include <vector>
+
+#include "BlockSplitter.h"
+#include "InterfaceIds.h"
+#include "PrivateDataTrailer.h"
+#include "StateStream.h"
+
+namespace ostrel::vst3guard
+{
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+template <typename Interface>
+Interface* queryFrom(FUnknown* object, const TUID iid)
+{
+    void* found = nullptr;
+    return object->queryInterface(iid, &found) == kResultOk ? static_cast<Interface*>(found) : nullptr;
+}
+
+template <typename Interface>
+void releaseIfHeld(Interface* object)
+{
+    if (object != nullptr)
+        object->release();
+}
+} // namespace
+
+GuardedComponent::GuardedComponent(IComponent* wrapped)
+    : component(wrapped),
+      processor(queryFrom<IAudioProcessor>(wrapped, IAudioProcessor_iid)),
+      connection(queryFrom<IConnectionPoint>(wrapped, IConnectionPoint_iid)),
+      units(queryFrom<IUnitInfo>(wrapped, IUnitInfo_iid)),
+      contextRequirements(queryFrom<IProcessContextRequirements>(wrapped, IProcessContextRequirements_iid))
+{
+}
+
+GuardedComponent::~GuardedComponent()
+{
+    releaseIfHeld(contextRequirements);
+    releaseIfHeld(units);
+    releaseIfHeld(connection);
+    releaseIfHeld(processor);
+    component->release();
+}
+
+tresult PLUGIN_API GuardedComponent::queryInterface(const TUID iid, void** obj)
+{
+    if (obj == nullptr)
+        return kInvalidArgument;
+
+    *obj = nullptr;
+
+    if (sameInterface(iid, FUnknown_iid) || sameInterface(iid, IPluginBase_iid) || sameInterface(iid, IComponent_iid))
+        *obj = static_cast<IComponent*>(this);
+    else if (sameInterface(iid, IAudioProcessor_iid) && processor != nullptr)
+        *obj = static_cast<IAudioProcessor*>(this);
+    else if (sameInterface(iid, IConnectionPoint_iid) && connection != nullptr)
+        *obj = static_cast<IConnectionPoint*>(this);
+    else if (sameInterface(iid, IUnitInfo_iid) && units != nullptr)
+        *obj = static_cast<IUnitInfo*>(this);
+    else if (sameInterface(iid, IProcessContextRequirements_iid) && contextRequirements != nullptr)
+        *obj = static_cast<IProcessContextRequirements*>(this);
+    else
+        return component->queryInterface(iid, obj);
+
+    addRef();
+    return kResultOk;
+}
+
+uint32 PLUGIN_API GuardedComponent::addRef() { return ++references; }
+
+uint32 PLUGIN_API GuardedComponent::release()
+{
+    const auto left = --references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+tresult PLUGIN_API GuardedComponent::initialize(FUnknown* context) { return component->initialize(context); }
+tresult PLUGIN_API GuardedComponent::terminate() { return component->terminate(); }
+
+tresult PLUGIN_API GuardedComponent::getControllerClassId(TUID classId) { return component->getControllerClassId(classId); }
+tresult PLUGIN_API GuardedComponent::setIoMode(IoMode mode) { return component->setIoMode(mode); }
+int32 PLUGIN_API GuardedComponent::getBusCount(MediaType type, BusDirection dir) { return component->getBusCount(type, dir); }
+
+tresult PLUGIN_API GuardedComponent::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus)
+{
+    return component->getBusInfo(type, dir, index, bus);
+}
+
+tresult PLUGIN_API GuardedComponent::getRoutingInfo(RoutingInfo& inInfo, RoutingInfo& outInfo)
+{
+    return component->getRoutingInfo(inInfo, outInfo);
+}
+
+tresult PLUGIN_API GuardedComponent::activateBus(MediaType type, BusDirection dir, int32 index, TBool state)
+{
+    return component->activateBus(type, dir, index, state);
+}
+
+tresult PLUGIN_API GuardedComponent::setActive(TBool state) { return component->setActive(state); }
+
+tresult PLUGIN_API GuardedComponent::setState(IBStream* state)
+{
+    if (state == nullptr)
+        return kInvalidArgument;
+
+    std::vector<std::uint8_t> bytes;
+    if (! readWholeStream(*state, bytes))
+        return kResultFalse;
+
+    MemoryStateStream checked(bytes.data(), bytesToPassOn(bytes.data(), bytes.size()));
+    return component->setState(&checked);
+}
+
+tresult PLUGIN_API GuardedComponent::getState(IBStream* state) { return component->getState(state); }
+
+tresult PLUGIN_API GuardedComponent::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                        SpeakerArrangement* outputs, int32 numOuts)
+{
+    return processor->setBusArrangements(inputs, numIns, outputs, numOuts);
+}
+
+tresult PLUGIN_API GuardedComponent::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr)
+{
+    return processor->getBusArrangement(dir, index, arr);
+}
+
+tresult PLUGIN_API GuardedComponent::canProcessSampleSize(int32 symbolicSampleSize)
+{
+    return processor->canProcessSampleSize(symbolicSampleSize);
+}
+
+uint32 PLUGIN_API GuardedComponent::getLatencySamples() { return processor->getLatencySamples(); }
+
+tresult PLUGIN_API GuardedComponent::setupProcessing(ProcessSetup& setup)
+{
+    if (setup.maxSamplesPerBlock <= 0 || setup.maxSamplesPerBlock > maxAnnouncedBlockSize)
+        return kResultFalse;
+
+    const auto result = processor->setupProcessing(setup);
+    if (result == kResultOk)
+        announcedMaxBlockSize.store(setup.maxSamplesPerBlock, std::memory_order_release);
+    return result;
+}
+
+tresult PLUGIN_API GuardedComponent::setProcessing(TBool state) { return processor->setProcessing(state); }
+
+tresult PLUGIN_API GuardedComponent::process(ProcessData& data)
+{
+    return processInPieces(*processor, data, announcedMaxBlockSize.load(std::memory_order_acquire));
+}
+
+uint32 PLUGIN_API GuardedComponent::getTailSamples() { return processor->getTailSamples(); }
+
+tresult PLUGIN_API GuardedComponent::connect(IConnectionPoint* other) { return connection->connect(other); }
+tresult PLUGIN_API GuardedComponent::disconnect(IConnectionPoint* other) { return connection->disconnect(other); }
+tresult PLUGIN_API GuardedComponent::notify(IMessage* message) { return connection->notify(message); }
+
+int32 PLUGIN_API GuardedComponent::getUnitCount() { return units->getUnitCount(); }
+tresult PLUGIN_API GuardedComponent::getUnitInfo(int32 unitIndex, UnitInfo& info) { return units->getUnitInfo(unitIndex, info); }
+int32 PLUGIN_API GuardedComponent::getProgramListCount() { return units->getProgramListCount(); }
+
+tresult PLUGIN_API GuardedComponent::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
+{
+    return units->getProgramListInfo(listIndex, info);
+}
+
+tresult PLUGIN_API GuardedComponent::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
+{
+    return units->getProgramName(listId, programIndex, name);
+}
+
+tresult PLUGIN_API GuardedComponent::getProgramInfo(ProgramListID listId, int32 programIndex, Vst::CString attributeId,
+                                                    String128 attributeValue)
+{
+    return units->getProgramInfo(listId, programIndex, attributeId, attributeValue);
+}
+
+tresult PLUGIN_API GuardedComponent::hasProgramPitchNames(ProgramListID listId, int32 programIndex)
+{
+    return units->hasProgramPitchNames(listId, programIndex);
+}
+
+tresult PLUGIN_API GuardedComponent::getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch,
+                                                         String128 name)
+{
+    return units->getProgramPitchName(listId, programIndex, midiPitch, name);
+}
+
+UnitID PLUGIN_API GuardedComponent::getSelectedUnit() { return units->getSelectedUnit(); }
+tresult PLUGIN_API GuardedComponent::selectUnit(UnitID unitId) { return units->selectUnit(unitId); }
+
+tresult PLUGIN_API GuardedComponent::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
+                                                  UnitID& unitId)
+{
+    return units->getUnitByBus(type, dir, busIndex, channel, unitId);
+}
+
+tresult PLUGIN_API GuardedComponent::setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data)
+{
+    return units->setUnitProgramData(listOrUnitId, programIndex, data);
+}
+
+uint32 PLUGIN_API GuardedComponent::getProcessContextRequirements()
+{
+    return contextRequirements->getProcessContextRequirements();
+}
+} // namespace ostrel::vst3guard

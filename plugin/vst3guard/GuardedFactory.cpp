@@ -1,0 +1,173 @@
+#include "GuardedFactory.h"
+
+#include <cstring>
+#include <mutex>
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+
+#include "GuardedComponent.h"
+#include "InterfaceIds.h"
+
+using namespace Steinberg;
+
+// The framework's VST3 client is compiled with its entry point renamed to
+// this (see plugin/CMakeLists.txt); ours below is the one the module exports.
+extern "C" IPluginFactory* PLUGIN_API JuceGetPluginFactory();
+
+namespace ostrel::vst3guard
+{
+namespace
+{
+template <typename Interface>
+Interface* queryFrom(FUnknown* object, const TUID iid)
+{
+    void* found = nullptr;
+    return object->queryInterface(iid, &found) == kResultOk ? static_cast<Interface*>(found) : nullptr;
+}
+
+std::mutex factoryLock;
+GuardedFactory* moduleFactory = nullptr; // guarded by factoryLock
+} // namespace
+
+GuardedFactory::GuardedFactory(IPluginFactory* wrapped)
+    : factory(wrapped),
+      factory2(queryFrom<IPluginFactory2>(wrapped, IPluginFactory2_iid)),
+      factory3(queryFrom<IPluginFactory3>(wrapped, IPluginFactory3_iid))
+{
+}
+
+GuardedFactory::~GuardedFactory()
+{
+    if (factory3 != nullptr)
+        factory3->release();
+    if (factory2 != nullptr)
+        factory2->release();
+    factory->release();
+}
+
+bool GuardedFactory::addRefIfAlive()
+{
+    auto count = references.load();
+    while (count != 0)
+        if (references.compare_exchange_weak(count, count + 1))
+            return true;
+    return false;
+}
+
+tresult PLUGIN_API GuardedFactory::queryInterface(const TUID iid, void** obj)
+{
+    if (obj == nullptr)
+        return kInvalidArgument;
+
+    *obj = nullptr;
+
+    if (sameInterface(iid, FUnknown_iid) || sameInterface(iid, IPluginFactory_iid)
+        || (sameInterface(iid, IPluginFactory2_iid) && factory2 != nullptr)
+        || (sameInterface(iid, IPluginFactory3_iid) && factory3 != nullptr))
+    {
+        *obj = static_cast<IPluginFactory3*>(this);
+        addRef();
+        return kResultOk;
+    }
+
+    return kNoInterface;
+}
+
+uint32 PLUGIN_API GuardedFactory::addRef() { return ++references; }
+
+uint32 PLUGIN_API GuardedFactory::release()
+{
+    const auto left = --references;
+
+    if (left == 0)
+    {
+        {
+            const std::lock_guard lock(factoryLock);
+            if (moduleFactory == this)
+                moduleFactory = nullptr;
+        }
+        delete this;
+    }
+
+    return left;
+}
+
+tresult PLUGIN_API GuardedFactory::getFactoryInfo(PFactoryInfo* info) { return factory->getFactoryInfo(info); }
+int32 PLUGIN_API GuardedFactory::countClasses() { return factory->countClasses(); }
+tresult PLUGIN_API GuardedFactory::getClassInfo(int32 index, PClassInfo* info) { return factory->getClassInfo(index, info); }
+
+tresult PLUGIN_API GuardedFactory::getClassInfo2(int32 index, PClassInfo2* info)
+{
+    return factory2 != nullptr ? factory2->getClassInfo2(index, info) : kNotImplemented;
+}
+
+tresult PLUGIN_API GuardedFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
+{
+    return factory3 != nullptr ? factory3->getClassInfoUnicode(index, info) : kNotImplemented;
+}
+
+tresult PLUGIN_API GuardedFactory::setHostContext(FUnknown* context)
+{
+    return factory3 != nullptr ? factory3->setHostContext(context) : kNotImplemented;
+}
+
+bool GuardedFactory::isAudioComponentClass(FIDString cid)
+{
+    for (int32 i = 0, count = factory->countClasses(); i < count; ++i)
+    {
+        PClassInfo info {};
+        if (factory->getClassInfo(i, &info) == kResultOk && sameInterface(info.cid, reinterpret_cast<const char*>(cid))
+            && std::strcmp(info.category, kVstAudioEffectClass) == 0)
+            return true;
+    }
+
+    return false;
+}
+
+tresult PLUGIN_API GuardedFactory::createInstance(FIDString cid, FIDString iid, void** obj)
+{
+    if (cid == nullptr || iid == nullptr || obj == nullptr || ! isAudioComponentClass(cid))
+        return factory->createInstance(cid, iid, obj);
+
+    *obj = nullptr;
+    void* created = nullptr;
+    const auto result = factory->createInstance(cid, reinterpret_cast<FIDString>(Vst::IComponent_iid), &created);
+    if (result != kResultOk || created == nullptr)
+        return result != kResultOk ? result : kResultFalse;
+
+    auto* component = static_cast<Vst::IComponent*>(created);
+    void* audioProcessor = nullptr;
+    if (component->queryInterface(Vst::IAudioProcessor_iid, &audioProcessor) != kResultOk)
+    {
+        // Not the component the guard knows: hand it over as it is.
+        const auto handedOver = component->queryInterface(reinterpret_cast<const char*>(iid), obj);
+        component->release();
+        return handedOver;
+    }
+    static_cast<Vst::IAudioProcessor*>(audioProcessor)->release();
+
+    auto* guarded = new GuardedComponent(component);
+    const auto handedOver = guarded->queryInterface(reinterpret_cast<const char*>(iid), obj);
+    guarded->release();
+    return handedOver;
+}
+} // namespace ostrel::vst3guard
+
+// The module's VST3 entry point: one guarded factory for the module at a
+// time, as long as a host holds it.
+extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
+{
+    using ostrel::vst3guard::GuardedFactory;
+    const std::lock_guard lock(ostrel::vst3guard::factoryLock);
+
+    auto*& factory = ostrel::vst3guard::moduleFactory;
+    if (factory != nullptr && factory->addRefIfAlive())
+        return factory;
+
+    auto* framework = JuceGetPluginFactory();
+    if (framework == nullptr)
+        return nullptr;
+
+    factory = new GuardedFactory(framework);
+    return factory;
+}

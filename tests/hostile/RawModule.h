@@ -1,0 +1,150 @@
+// The built VST3 module driven through the raw VST3 interfaces, as a host
+// does: load, factory, an audio component and its controller connected, the
+// state calls and the audio calls. Used only inside a child process.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+
+namespace hostile
+{
+using namespace Steinberg;
+
+// A host's state stream: reads what it holds, collects what is written.
+class HostStream : public IBStream
+{
+public:
+    explicit HostStream(std::string initial = {}) : bytes(std::move(initial)) {}
+
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto count = std::min((std::size_t) std::max(numBytes, 0), bytes.size() - position);
+        std::memcpy(buffer, bytes.data() + position, count);
+        position += count;
+        if (numBytesRead != nullptr)
+            *numBytesRead = (int32) count;
+        return kResultOk;
+    }
+    tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        bytes.replace(position, std::min(bytes.size() - position, (std::size_t) numBytes),
+                      static_cast<const char*>(buffer), (std::size_t) numBytes);
+        position += (std::size_t) numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+    tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override
+    {
+        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64) position : (int64) bytes.size();
+        position = (std::size_t) std::clamp<int64>(base + pos, 0, (int64) bytes.size());
+        if (result != nullptr)
+            *result = (int64) position;
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell(int64* pos) override
+    {
+        *pos = (int64) position;
+        return kResultOk;
+    }
+
+    std::string bytes;
+    std::size_t position = 0;
+};
+
+template <typename Interface>
+Interface* query(FUnknown* object, const TUID iid)
+{
+    void* found = nullptr;
+    return object != nullptr && object->queryInterface(iid, &found) == kResultOk ? static_cast<Interface*>(found)
+                                                                                : nullptr;
+}
+
+// One loaded module with its factory; everything is left to process exit.
+class LoadedModule
+{
+public:
+    explicit LoadedModule(const char* path) : handle(::dlopen(path, RTLD_NOW | RTLD_LOCAL))
+    {
+        if (handle == nullptr)
+            return;
+        if (auto entry = (bool (*)(void*)) ::dlsym(handle, "ModuleEntry"); entry == nullptr || ! entry(handle))
+            return;
+        if (auto getFactory = (IPluginFactory * (*) ()) ::dlsym(handle, "GetPluginFactory"))
+            factory = getFactory();
+    }
+
+    void* handle;
+    IPluginFactory* factory = nullptr;
+};
+
+// An audio component connected to its controller, as a host sets them up.
+struct Instance
+{
+    explicit Instance(IPluginFactory& factory)
+    {
+        PClassInfo componentInfo {}, controllerInfo {};
+        factory.getClassInfo(0, &componentInfo);
+        factory.getClassInfo(1, &controllerInfo);
+
+        void* obj = nullptr;
+        if (factory.createInstance(componentInfo.cid, Vst::IComponent_iid, &obj) == kResultOk)
+            component = static_cast<Vst::IComponent*>(obj);
+        obj = nullptr;
+        if (factory.createInstance(controllerInfo.cid, Vst::IEditController_iid, &obj) == kResultOk)
+            controller = static_cast<Vst::IEditController*>(obj);
+        if (component == nullptr || controller == nullptr)
+            return;
+
+        component->initialize(nullptr);
+        controller->initialize(nullptr);
+        auto* componentPoint = query<Vst::IConnectionPoint>(component, Vst::IConnectionPoint_iid);
+        auto* controllerPoint = query<Vst::IConnectionPoint>(controller, Vst::IConnectionPoint_iid);
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->connect(controllerPoint);
+            controllerPoint->connect(componentPoint);
+        }
+        processor = query<Vst::IAudioProcessor>(component, Vst::IAudioProcessor_iid);
+    }
+
+    bool valid() const { return component != nullptr && controller != nullptr && processor != nullptr; }
+
+    // The state a host would store for this instance.
+    std::string state()
+    {
+        HostStream stream;
+        component->getState(&stream);
+        return stream.bytes;
+    }
+
+    tresult restore(const std::string& bytes)
+    {
+        HostStream stream(bytes);
+        return component->setState(&stream);
+    }
+
+    Vst::IComponent* component = nullptr;
+    Vst::IEditController* controller = nullptr;
+    Vst::IAudioProcessor* processor = nullptr;
+};
+} // namespace hostile
