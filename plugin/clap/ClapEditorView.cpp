@@ -1,0 +1,171 @@
+#include "ClapEditorView.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+#if JUCE_WINDOWS
+const char* const nativeApi = clapabi::windowApiWin32;
+#else
+const char* const nativeApi = clapabi::windowApiX11;
+#endif
+} // namespace
+
+// The native child window: holds the editor at the top left and takes its
+// size, scale included.
+class ClapEditorView::Frame : public juce::Component
+{
+public:
+    Frame(OstrelProcessor& p, double scale, std::function<void(int, int)> onOwnResize)
+        : processor(p), editorResized(std::move(onOwnResize))
+    {
+        setOpaque(true);
+        editor.reset(processor.createEditorIfNeeded());
+        if (editor != nullptr)
+        {
+            editor->setScaleFactor((float) scale);
+            addAndMakeVisible(*editor);
+            editor->setTopLeftPosition(0, 0);
+            followEditor();
+        }
+    }
+
+    ~Frame() override
+    {
+        if (editor != nullptr)
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            processor.editorBeingDeleted(editor.get());
+            editor.reset();
+        }
+    }
+
+    bool hasEditor() const { return editor != nullptr; }
+
+    void setScale(double scale)
+    {
+        if (editor == nullptr)
+            return;
+        const juce::ScopedValueSetter<bool> hostInitiated(followingHost, true);
+        editor->setScaleFactor((float) scale);
+        followEditor();
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+
+    void childBoundsChanged(juce::Component* child) override
+    {
+        if (child != editor.get())
+            return;
+        followEditor();
+        if (! followingHost && editorResized)
+            editorResized(getWidth(), getHeight());
+    }
+
+private:
+    void followEditor()
+    {
+        const auto bounds = editor->getBoundsInParent();
+        setSize(bounds.getRight(), bounds.getBottom());
+    }
+
+    OstrelProcessor& processor;
+    std::function<void(int, int)> editorResized;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    bool followingHost = false;
+};
+
+ClapEditorView::ClapEditorView(OstrelProcessor& p, const clapabi::Host& h) : processor(p), host(h)
+{
+    if (host.getExtension != nullptr)
+        hostGui = static_cast<const clapabi::HostGui*>(host.getExtension(&host, clapabi::extGui));
+}
+
+ClapEditorView::~ClapEditorView() { destroy(); }
+
+bool ClapEditorView::isApiSupported(const char* api, bool isFloating)
+{
+    return ! isFloating && api != nullptr && std::strcmp(api, nativeApi) == 0;
+}
+
+const char* ClapEditorView::preferredApi() { return nativeApi; }
+
+bool ClapEditorView::create(const char* api, bool isFloating)
+{
+    if (! isApiSupported(api, isFloating) || frame != nullptr)
+        return false;
+
+    frame = std::make_unique<Frame>(processor, hostScale, [this](int width, int height) {
+        if (hostGui != nullptr && hostGui->requestResize != nullptr)
+            hostGui->requestResize(&host, (std::uint32_t) width, (std::uint32_t) height);
+    });
+
+    if (! frame->hasEditor())
+    {
+        frame.reset();
+        return false;
+    }
+    return true;
+}
+
+void ClapEditorView::destroy() { frame.reset(); }
+
+bool ClapEditorView::setScale(double scale)
+{
+    if (! std::isfinite(scale) || scale <= 0.0)
+        return false;
+    hostScale = scale;
+    if (frame != nullptr)
+        frame->setScale(scale);
+    return true;
+}
+
+bool ClapEditorView::getSize(std::uint32_t& width, std::uint32_t& height) const
+{
+    if (frame == nullptr)
+        return false;
+    width = (std::uint32_t) frame->getWidth();
+    height = (std::uint32_t) frame->getHeight();
+    return true;
+}
+
+bool ClapEditorView::setSize(std::uint32_t width, std::uint32_t height)
+{
+    // The window keeps the size its scale gives; a host may only confirm it.
+    return frame != nullptr && width == (std::uint32_t) frame->getWidth() && height == (std::uint32_t) frame->getHeight();
+}
+
+bool ClapEditorView::setParent(const clapabi::Window& window)
+{
+    if (frame == nullptr || window.api == nullptr || std::strcmp(window.api, nativeApi) != 0)
+        return false;
+
+#if JUCE_WINDOWS
+    void* const parent = window.win32;
+#else
+    void* const parent = (void*) (juce::pointer_sized_uint) window.x11;
+#endif
+    if (parent == nullptr)
+        return false;
+
+    frame->addToDesktop(0, parent);
+    frame->setVisible(true);
+    return true;
+}
+
+bool ClapEditorView::show()
+{
+    if (frame == nullptr)
+        return false;
+    frame->setVisible(true);
+    return true;
+}
+
+bool ClapEditorView::hide()
+{
+    if (frame == nullptr)
+        return false;
+    frame->setVisible(false);
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "ClapAbi.h"
+#include "OstrelProcessor.h"
+
+// The plug-in window embedded in a host's window (X11 on Linux, win32 on
+// Windows). The editor sits in a frame that is the native child of the
+// host's window; the frame follows the editor's size, times the host's scale,
+// and asks the host to resize whenever the editor changes its own size (a
+// scale button). The editor can be created and destroyed any number of times.
+class ClapEditorView
+{
+public:
+    ClapEditorView(OstrelProcessor&, const clapabi::Host&);
+    ~ClapEditorView();
+
+    static bool isApiSupported(const char* api, bool isFloating);
+    static const char* preferredApi();
+
+    bool create(const char* api, bool isFloating);
+    void destroy();
+    bool setScale(double scale);
+    bool getSize(std::uint32_t& width, std::uint32_t& height) const;
+    bool setSize(std::uint32_t width, std::uint32_t height);
+    bool setParent(const clapabi::Window&);
+    bool show();
+    bool hide();
+
+private:
+    class Frame;
+
+    OstrelProcessor& processor;
+    const clapabi::Host& host;
+    const clapabi::HostGui* hostGui = nullptr;
+    double hostScale = 1.0;
+    std::unique_ptr<Frame> frame;
+};

@@ -1,0 +1,209 @@
+#include "ClapParameterBridge.h"
+
+#include <cmath>
+
+#include "ParameterIds.h"
+
+namespace
+{
+// Switches and the two-position controls: a host offers them as two settings.
+bool hasTwoSettings(const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return range.interval > 0.0f && juce::roundToInt((range.end - range.start) / range.interval) == 1;
+}
+
+void copyText(const juce::String& text, char* destination, std::size_t capacity)
+{
+    if (capacity > 0)
+        text.copyToUTF8(destination, capacity);
+}
+} // namespace
+
+ClapParameterBridge::ClapParameterBridge(OstrelProcessor& p) : processor(p)
+{
+    const auto& all = processor.getParameters();
+    jassert(all.size() == count);
+
+    for (int i = 0; i < count && i < all.size(); ++i)
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(all[i]);
+        parameters[(std::size_t) i] = parameter;
+        rawValues[(std::size_t) i] = processor.apvts.getRawParameterValue(parameter->paramID);
+        ids[(std::size_t) i] = idFor(parameter->paramID.toRawUTF8());
+    }
+
+    processor.addListener(this);
+}
+
+ClapParameterBridge::~ClapParameterBridge() { processor.removeListener(this); }
+
+clapabi::Id ClapParameterBridge::idFor(const char* identifier) noexcept
+{
+    // Our identifiers are ASCII, so each byte is one code point.
+    std::uint32_t hash = 0;
+    for (auto* c = identifier; *c != 0; ++c)
+        hash = 31u * hash + (std::uint32_t) (unsigned char) *c;
+    return hash;
+}
+
+int ClapParameterBridge::indexOf(clapabi::Id id) const noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (ids[(std::size_t) i] == id && parameters[(std::size_t) i] != nullptr)
+            return i;
+    return -1;
+}
+
+bool ClapParameterBridge::info(std::uint32_t index, clapabi::ParamInfo& out) const
+{
+    if (index >= (std::uint32_t) count || parameters[index] == nullptr)
+        return false;
+
+    const auto& parameter = *parameters[index];
+    out = {};
+    out.id = ids[index];
+    out.flags = clapabi::paramIsAutomatable;
+    if (hasTwoSettings(parameter))
+        out.flags |= clapabi::paramIsStepped;
+    // The plug-in's own bypass switch is the one the host's bypass button drives.
+    if (parameter.paramID == ostrel::param::bypass)
+        out.flags |= clapabi::paramIsBypass;
+    out.cookie = nullptr;
+    copyText(parameter.getName(clapabi::nameSize), out.name, sizeof(out.name));
+    out.minValue = 0.0;
+    out.maxValue = 1.0;
+    out.defaultValue = parameter.getDefaultValue();
+    return true;
+}
+
+bool ClapParameterBridge::value(clapabi::Id id, double& out) const
+{
+    const int index = indexOf(id);
+    if (index < 0)
+        return false;
+    out = parameters[(std::size_t) index]->getValue();
+    return true;
+}
+
+bool ClapParameterBridge::valueToText(clapabi::Id id, double value, char* text, std::uint32_t capacity) const
+{
+    const int index = indexOf(id);
+    if (index < 0 || text == nullptr || capacity == 0 || ! std::isfinite(value))
+        return false;
+
+    // The same call the VST3 side makes for its host's parameter display.
+    const auto shown = parameters[(std::size_t) index]->getText((float) juce::jlimit(0.0, 1.0, value), (int) capacity);
+    copyText(shown, text, capacity);
+    return true;
+}
+
+bool ClapParameterBridge::textToValue(clapabi::Id id, const char* text, double& out) const
+{
+    const int index = indexOf(id);
+    if (index < 0 || text == nullptr)
+        return false;
+
+    out = juce::jlimit(0.0f, 1.0f, parameters[(std::size_t) index]->getValueForText(juce::String::fromUTF8(text)));
+    return true;
+}
+
+bool ClapParameterBridge::applyInputEvent(const clapabi::EventHeader& header) noexcept
+{
+    if (header.spaceId != clapabi::coreEventSpace || header.type != clapabi::eventParamValue
+        || header.size < sizeof(clapabi::ParamValueEvent))
+        return false;
+
+    const auto& event = reinterpret_cast<const clapabi::ParamValueEvent&>(header);
+    const int index = indexOf(event.paramId);
+    if (index < 0 || ! std::isfinite(event.value))
+        return false;
+
+    // The parameter's own value, then the value the audio callback reads, as
+    // the parameter tree would set it; both are plain atomic stores.
+    auto& parameter = *parameters[(std::size_t) index];
+    parameter.setValue((float) juce::jlimit(0.0, 1.0, event.value));
+    rawValues[(std::size_t) index]->store(parameter.convertFrom0to1(parameter.getValue()));
+
+    const auto bit = 1u << (unsigned) index;
+    return hostChangedMask.fetch_or(bit, std::memory_order_acq_rel) == 0;
+}
+
+void ClapParameterBridge::sendWindowChanges(const clapabi::OutputEvents* out) noexcept
+{
+    outgoing.drain([this, out](const OutgoingParameterQueue::Change& change) {
+        if (out == nullptr || out->tryPush == nullptr)
+            return;
+
+        const auto id = ids[(std::size_t) change.index];
+        if (change.kind == OutgoingParameterQueue::Kind::value)
+        {
+            clapabi::ParamValueEvent event {};
+            event.header = { sizeof(event), 0, clapabi::coreEventSpace, clapabi::eventParamValue, 0 };
+            event.paramId = id;
+            event.noteId = -1;
+            event.portIndex = event.channel = event.key = -1;
+            event.value = change.value;
+            out->tryPush(out, &event.header);
+        }
+        else
+        {
+            clapabi::ParamGestureEvent event {};
+            const auto type = change.kind == OutgoingParameterQueue::Kind::gestureBegin
+                                ? clapabi::eventParamGestureBegin
+                                : clapabi::eventParamGestureEnd;
+            event.header = { sizeof(event), 0, clapabi::coreEventSpace, type, 0 };
+            event.paramId = id;
+            out->tryPush(out, &event.header);
+        }
+    });
+}
+
+void ClapParameterBridge::publishHostChanges()
+{
+    const auto changed = hostChangedMask.exchange(0, std::memory_order_acq_rel);
+    if (changed == 0)
+        return;
+
+    const Quiet quietWhilePublishing(*this);
+    for (int i = 0; i < count; ++i)
+    {
+        if ((changed & (1u << (unsigned) i)) == 0)
+            continue;
+
+        auto& parameter = *parameters[(std::size_t) i];
+        const float normalised = parameter.getValue();
+
+        // The tree first (what the state stores), then the listeners (the
+        // window's controls). The tree already finds the parameter at this
+        // value, so neither step sets it again.
+        auto treeValue = processor.apvts.getParameterAsValue(parameter.paramID);
+        treeValue = parameter.convertFrom0to1(normalised);
+        parameter.sendValueChangedMessageToListeners(normalised);
+    }
+}
+
+void ClapParameterBridge::queue(OutgoingParameterQueue::Kind kind, int index, double value)
+{
+    if (quiet || index < 0 || index >= count)
+        return;
+
+    outgoing.push({ kind, index, value });
+    if (onWindowChange)
+        onWindowChange();
+}
+
+void ClapParameterBridge::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float newValue)
+{
+    queue(OutgoingParameterQueue::Kind::value, index, newValue);
+}
+
+void ClapParameterBridge::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
+{
+    queue(OutgoingParameterQueue::Kind::gestureBegin, index, 0.0);
+}
+
+void ClapParameterBridge::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index)
+{
+    queue(OutgoingParameterQueue::Kind::gestureEnd, index, 0.0);
+}

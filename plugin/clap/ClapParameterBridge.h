@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+
+#include "ClapAbi.h"
+#include "OstrelProcessor.h"
+#include "OutgoingParameterQueue.h"
+
+// The processor's 16 parameters as a CLAP host sees them: numbers, flags,
+// values, texts and parsing, values arriving from the host and changes made
+// in the plug-in window going out to it.
+//
+// Values from the host arrive on the audio thread. They are written straight
+// into the parameter and the value the audio callback reads, with no lock and
+// no allocation; the parameter tree and the window catch up later on the main
+// thread (publishHostChanges). Changes made in the window travel the other
+// way through a lock-free queue that process() or flush() empties.
+class ClapParameterBridge : private juce::AudioProcessorListener
+{
+public:
+    static constexpr int count = 16;
+
+    explicit ClapParameterBridge(OstrelProcessor&);
+    ~ClapParameterBridge() override;
+
+    // The host's number for a parameter identifier: the framework's string
+    // hash (h = 31 h + c over the code points) as an unsigned 32-bit value.
+    static clapabi::Id idFor(const char* identifier) noexcept;
+
+    // Position in host order, or -1 for a number that is not ours.
+    int indexOf(clapabi::Id id) const noexcept;
+
+    bool info(std::uint32_t index, clapabi::ParamInfo&) const;
+    bool value(clapabi::Id, double& value) const;
+    bool valueToText(clapabi::Id, double value, char* text, std::uint32_t capacity) const;
+    bool textToValue(clapabi::Id, const char* text, double& value) const;
+
+    // Applies one input event if it sets a parameter of ours. Lock-free and
+    // allocation-free; returns true when the main thread has new host values
+    // to publish that it did not have before.
+    bool applyInputEvent(const clapabi::EventHeader&) noexcept;
+
+    // Sends the window's queued gestures and values to the host.
+    void sendWindowChanges(const clapabi::OutputEvents*) noexcept;
+
+    // Main thread: brings the parameter tree and the window in line with the
+    // values the host has set since the last call.
+    void publishHostChanges();
+
+    // Main thread: while one of these lives, parameter changes are not sent
+    // to the host as window changes (a state load, our own publishing).
+    class Quiet
+    {
+    public:
+        explicit Quiet(ClapParameterBridge& b) : bridge(b), previous(b.quiet) { bridge.quiet = true; }
+        ~Quiet() { bridge.quiet = previous; }
+
+    private:
+        ClapParameterBridge& bridge;
+        bool previous;
+    };
+
+    // Called on the main thread whenever the window queued a change.
+    std::function<void()> onWindowChange;
+
+private:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float newValue) override;
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
+    void queue(OutgoingParameterQueue::Kind, int index, double value);
+
+    OstrelProcessor& processor;
+    std::array<juce::RangedAudioParameter*, count> parameters {};
+    std::array<std::atomic<float>*, count> rawValues {};
+    std::array<clapabi::Id, count> ids {};
+    std::atomic<std::uint32_t> hostChangedMask { 0 }; // bit i: parameter i set by the host, not yet published
+    OutgoingParameterQueue outgoing;
+    bool quiet = false;
+};
