@@ -1,0 +1,32 @@
+# Adds a version resource to a Windows module, compiled by the mingw resource
+# compiler from VersionInfo.rc.in.
+#   ka_add_version_resource(<target> COMPANY <name> PRODUCT <name> VERSION <x.y.z>)
+set(KA_VERSION_RESOURCE_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/VersionInfo.rc.in")
+
+function(ka_add_version_resource target)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "COMPANY;PRODUCT;VERSION" "")
+    foreach(required IN ITEMS COMPANY PRODUCT VERSION)
+        if(NOT ARG_${required})
+            message(FATAL_ERROR "ka_add_version_resource(${target}): ${required} is missing")
+        endif()
+    endforeach()
+    if(NOT ARG_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+        message(FATAL_ERROR "ka_add_version_resource(${target}): VERSION must be x.y.z, not '${ARG_VERSION}'")
+    endif()
+    set(KA_RC_VERSION_MAJOR ${CMAKE_MATCH_1})
+    set(KA_RC_VERSION_MINOR ${CMAKE_MATCH_2})
+    set(KA_RC_VERSION_PATCH ${CMAKE_MATCH_3})
+    set(KA_RC_VERSION "${ARG_VERSION}")
+    set(KA_RC_COMPANY "${ARG_COMPANY}")
+    set(KA_RC_PRODUCT "${ARG_PRODUCT}")
+    # The resource compiler reads the script as Windows-1252: keep it ASCII.
+    foreach(text IN ITEMS "${KA_RC_COMPANY}" "${KA_RC_PRODUCT}")
+        if(NOT text MATCHES "^[ -!#-~]*$")
+            message(FATAL_ERROR "ka_add_version_resource(${target}): '${text}' must be printable ASCII without quotes")
+        endif()
+    endforeach()
+
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_VersionInfo.rc")
+    configure_file("${KA_VERSION_RESOURCE_TEMPLATE}" "${script}" @ONLY)
+    target_sources(${target} PRIVATE "${script}")
+endfunction()
