@@ -1,6 +1,6 @@
 // The bypass crossfade: its length, and bit-exact dry output once it has
 // finished.
-#include "EngineTestSupport.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace
 {
-using namespace engine_test;
+using namespace engine_fixture;
 
 TEST(BypassFade, FinishesOnTheExpectedSampleThenPassesTheInputBitExact)
 {
@@ -48,10 +48,11 @@ TEST(BypassFade, FinishesOnTheExpectedSampleThenPassesTheInputBitExact)
 
 TEST(BypassFade, FullyBypassedBlocksLeaveTheMeterAndRampsStill)
 {
-    auto engine = std::make_unique<OstrelDSP>();
-    engine->mixerModel = true;
-    engine->bypass = true;
-    engine->prepare(44100.0);
+    EngineSetup s;
+    s.mixer = true;
+    s.bypass = true;
+    s.outputLevel = 0.5f;
+    auto engine = preparedEngine(s);
     engine->autoGainAmount.setTargetValue(1.0f);
     engine->vuLevelDb = -12.0f;
     Stereo signal{sine(1024, 300.0, 44100.0, 0.5), sine(1024, 300.0, 44100.0, 0.5)};

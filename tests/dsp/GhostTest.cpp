@@ -2,7 +2,7 @@
 // the control, and the smear that delays the left channel against the right
 // with a little cross-subtraction. Measured through the LEGACY engine with the
 // tape off, so Ghost is the only stage that delays or mixes the channels.
-#include "TapeStageHarness.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 
 namespace
 {
-using namespace tape_test;
+using namespace engine_fixture;
+using namespace analysis;
 
 EngineSetup ghostSetup(double rate, float blend)
 {
@@ -24,7 +25,7 @@ EngineSetup ghostSetup(double rate, float blend)
 
 // A click without DC (+0.5 then -0.5), so the input high-pass and the output
 // DC blocker leave no slow tail under the echo.
-engine_test::Stereo click(int numSamples, bool left, bool right)
+engine_fixture::Stereo click(int numSamples, bool left, bool right)
 {
     auto x = silence(numSamples);
     for (auto* side : {left ? &x.left : nullptr, right ? &x.right : nullptr})
@@ -85,9 +86,9 @@ TEST(Ghost, EchoDelayIsCappedAtTheLineLengthAtAnyRate)
     for (const auto& c : cases)
     {
         auto engine = preparedEngine(ghostSetup(c.rate, 1.0f));
-        const auto out = engine_test::process(*engine, click(64, true, true), 64);
+        const auto out = engine_fixture::process(*engine, click(64, true, true), 64);
         EXPECT_EQ(engine->echoDelaySamples, c.delay) << c.rate;
-        EXPECT_TRUE(engine_test::allFinite(out.left)) << c.rate;
+        EXPECT_TRUE(engine_fixture::allFinite(out.left)) << c.rate;
     }
 }
 

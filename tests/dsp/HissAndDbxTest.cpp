@@ -2,7 +2,7 @@
 // wear 0.45 and under-bias multiplies it by up to three; the dbx stage expands
 // quiet passages 1 : 1.65 below -28 dBFS and de-emphasises the treble by up
 // to 10 dB.
-#include "TapeStageHarness.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 
 namespace
 {
-using namespace tape_test;
+using namespace engine_fixture;
+using namespace analysis;
 
 // Silence in: what comes out is the hiss. The same seed draws the same noise,
 // so the hiss of two settings can be compared sample by sample.
@@ -61,7 +62,7 @@ std::complex<double> dbxGain(double frequency, double amplitude, double settleSe
     const double rate = 48000.0;
     const int settle = static_cast<int>(settleSeconds * rate);
     const int count = 9600; // whole periods of every probe
-    const auto tone = engine_test::sine(settle + count, frequency, rate, amplitude);
+    const auto tone = engine_fixture::sine(settle + count, frequency, rate, amplitude);
     EngineSetup s;
     s.rate = rate;
     const auto off = render(s, {tone, tone});

@@ -1,7 +1,7 @@
 // Inputs a host or a broken automation lane can send: non-finite samples and
 // parameters, a missing right channel, empty and one-sample blocks, extreme
 // sample rates. The engine must keep producing finite audio.
-#include "EngineTestSupport.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace
 {
-using namespace engine_test;
+using namespace engine_fixture;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -138,7 +138,7 @@ TEST(HostileInput, EverySampleRateFrom8kTo384kGivesFiniteBoundedAudio)
 
 namespace
 {
-using namespace engine_test;
+using namespace engine_fixture;
 
 // A state that turns non-finite inside the chain (here planted in the output
 // stage of each model) is silenced on both sides and the whole state cleared,

@@ -2,13 +2,14 @@
 // small-signal gain and the two shelving EQ ranges, measured through the
 // engine with the tape off (the rest of the chain is then linear at these
 // levels, so ratios between two settings isolate the model).
-#include "TapeStageHarness.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using namespace tape_test;
+using namespace engine_fixture;
+using namespace analysis;
 
 // Complex gain of the whole engine at `frequency` (left channel) for a settled tone.
 std::complex<double> toneGain(EngineSetup s, double frequency, double amplitude)
@@ -16,7 +17,7 @@ std::complex<double> toneGain(EngineSetup s, double frequency, double amplitude)
     s.tapeIn = false;
     const int settle = static_cast<int>(0.5 * s.rate);
     const int count = static_cast<int>(0.5 * s.rate); // whole periods of every test tone
-    const auto tone = engine_test::sine(settle + count, frequency, s.rate, amplitude);
+    const auto tone = engine_fixture::sine(settle + count, frequency, s.rate, amplitude);
     const auto out = render(s, {tone, tone});
     const auto start = static_cast<std::size_t>(settle);
     const auto n = static_cast<std::size_t>(count);

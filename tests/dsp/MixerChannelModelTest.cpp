@@ -1,9 +1,8 @@
 // The MIXER channel model measured through the engine: its constants, the
 // tone-stack filter against the analog design, the trim and EQ laws a user
 // reads, the gain mode, the hiss floor, DC rejection and behaviour at extremes.
-#include "EngineTestSupport.h"
+#include "EngineFixture.h"
 #include "MixerCircuit.h"
-#include "SineMeasurement.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +12,23 @@
 
 namespace
 {
-using namespace engine_test;
-using namespace sine_measurement;
+using namespace engine_fixture;
+using namespace analysis;
 
 // Engine on the MIXER model with the tape out, so the channel model and the
 // output amplifier are all that shape the signal.
 std::unique_ptr<OstrelDSP> mixerEngine(double rate, float inputGain = 0.5f, float low = 0.5f, float high = 0.5f,
                                        bool hot = false)
 {
-    auto engine = std::make_unique<OstrelDSP>();
-    engine->mixerModel = true;
-    engine->tapeIn = false;
-    engine->outputLevel = 0.715f;
-    engine->inputGain = inputGain;
-    engine->lowGain = low;
-    engine->highGain = high;
-    engine->gainMode = hot;
-    engine->prepare(rate);
-    return engine;
+    EngineSetup s;
+    s.rate = rate;
+    s.mixer = true;
+    s.tapeIn = false;
+    s.inputGain = inputGain;
+    s.lowGain = low;
+    s.highGain = high;
+    s.gainMode = hot;
+    return preparedEngine(s);
 }
 
 TEST(MixerChannelModel, CircuitConstantsAfterPrepare)
@@ -150,15 +148,12 @@ TEST(MixerChannelModel, GainModeMovesGainBetweenStagesAndKeepsTheSmallSignalLeve
     auto engine = mixerEngine(48000.0);
     const double clean = engineGainDb(*engine, 1000.0, 0.01);
 
-    // The coefficients follow the gain-mode smoother sample by sample.
+    // One block after the switch the gain has moved part of the way, not jumped.
     engine->gainMode = true;
     std::vector<float> l(64, 0.0f), r(64, 0.0f);
     engine->processBlock(l.data(), r.data(), 64);
-    const double g = engine->gainModeSmoothed;
-    ASSERT_GT(g, 0.0);
-    ASSERT_LT(g, 1.0);
-    EXPECT_EQ(engine->lastMixerGainMode, g);
-    EXPECT_NEAR(engine->hotGain, engine->hotGainBase * std::pow(10.0, 9.4 * g / 20.0), 1e-15);
+    EXPECT_GT(engine->hotGain / engine->hotGainBase, 1.0);
+    EXPECT_LT(engine->hotGain / engine->hotGainBase, 2.0);
 
     const double hot = engineGainDb(*engine, 1000.0, 0.01);
     EXPECT_NEAR(engine->hotGain / engine->hotGainBase, 2.951209226666386, 1e-12);

@@ -1,12 +1,12 @@
 // The 20 ms crossfade between the channel models: no fade on the first block
 // after prepare or reset, the fade length, and which model starts from rest.
-#include "EngineTestSupport.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using namespace engine_test;
+using namespace engine_fixture;
 
 void runSamples(OstrelDSP& engine, int count)
 {

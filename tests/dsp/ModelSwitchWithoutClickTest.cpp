@@ -1,6 +1,6 @@
 // Switching the channel model while a tone plays: the 20 ms crossfade between
 // the two channel models and their output paths must not click.
-#include "EngineTestSupport.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +9,8 @@
 
 namespace
 {
-using namespace engine_test;
-
-// Normalised correlation of output and input over [from, to).
-double correlation(const std::vector<float>& a, const std::vector<float>& b, std::size_t from, std::size_t to)
-{
-    double ab = 0.0, aa = 0.0, bb = 0.0;
-    for (std::size_t i = from; i < to; ++i)
-    {
-        ab += static_cast<double>(a[i]) * b[i];
-        aa += static_cast<double>(a[i]) * a[i];
-        bb += static_cast<double>(b[i]) * b[i];
-    }
-    return ab / std::sqrt(aa * bb);
-}
-
-double largestStep(const std::vector<float>& v, std::size_t from, std::size_t to)
-{
-    double largest = 0.0;
-    for (std::size_t i = from + 1; i < to; ++i)
-        largest = std::max(largest, std::abs(static_cast<double>(v[i]) - v[i - 1]));
-    return largest;
-}
+using namespace engine_fixture;
+using namespace analysis;
 
 TEST(ModelSwitch, CrossfadeOnASineHasNoClick)
 {
@@ -42,11 +22,11 @@ TEST(ModelSwitch, CrossfadeOnASineHasNoClick)
         {
             SCOPED_TRACE(testing::Message() << (fromMixer ? "MIXER to LEGACY" : "LEGACY to MIXER")
                                             << (tapeIn ? ", tape in" : ", tape out"));
-            auto engine = std::make_unique<OstrelDSP>();
-            engine->mixerModel = fromMixer;
-            engine->tapeIn = tapeIn;
-            engine->outputLevel = 0.715f;
-            engine->prepare(rate);
+            EngineSetup s;
+            s.rate = rate;
+            s.mixer = fromMixer;
+            s.tapeIn = tapeIn;
+            auto engine = preparedEngine(s);
 
             const auto input = sine(settle + after, 200.0, rate, 0.1);
             Stereo signal{input, input};

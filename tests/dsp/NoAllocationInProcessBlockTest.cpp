@@ -1,49 +1,53 @@
 // The audio path allocates nothing: every global allocation made while
 // processBlock runs is counted.
-#include "EngineTestSupport.h"
+#include "AllocationCounter.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <limits>
 #include <new>
 
 namespace
 {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* countedAllocation(std::size_t size)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace
-{
-using namespace engine_test;
+using namespace engine_fixture;
 
 long allocationsDuring(OstrelDSP& engine, Stereo& signal, int blockSize)
 {
-    allocations = 0;
-    counting = true;
+    const allocation_counter::Scope scope;
     const int total = static_cast<int>(signal.left.size());
     for (int start = 0; start < total; start += blockSize)
         engine.processBlock(signal.left.data() + start, signal.right.data() + start, std::min(blockSize, total - start));
-    counting = false;
-    return allocations.load();
+    return scope.count();
+}
+
+// Hands a pointer to the outside world, so the compiler cannot elide the allocation.
+void* volatile sink = nullptr;
+template <typename T>
+T* escape(T* p)
+{
+    sink = p;
+    return p;
+}
+
+// The counter must see every form of operator new the engine could reach.
+TEST(NoAllocation, CounterSeesPlainAlignedAndNothrowForms)
+{
+    struct alignas(64) Wide
+    {
+        float lanes[16];
+    };
+    const allocation_counter::Scope scope;
+    delete escape(new int(1));
+    delete[] escape(new int[3]);
+    delete escape(new (std::nothrow) int(2));
+    delete[] escape(new (std::nothrow) int[3]);
+    delete escape(new Wide());
+    delete[] escape(new Wide[2]);
+    delete escape(new (std::nothrow) Wide());
+    delete[] escape(new (std::nothrow) Wide[2]);
+    EXPECT_EQ(scope.count(), 8);
 }
 
 TEST(NoAllocation, ProcessBlockAllocatesNothingInAnySetting)

@@ -1,8 +1,7 @@
 // The output stage: the MIXER output amplifier, the LEGACY output clips and
 // DC blocker, the output fader, the gain compensation ramps and the meter sums.
-#include "EngineTestSupport.h"
+#include "EngineFixture.h"
 #include "OutputLevelLaw.h"
-#include "SineMeasurement.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +10,18 @@
 
 namespace
 {
-using namespace engine_test;
-using namespace sine_measurement;
+using namespace engine_fixture;
+using namespace analysis;
 
 std::unique_ptr<OstrelDSP> engineWithTapeOut(double rate, bool mixer, float outputLevel = 0.715f, bool hot = false)
 {
-    auto engine = std::make_unique<OstrelDSP>();
-    engine->mixerModel = mixer;
-    engine->tapeIn = false;
-    engine->outputLevel = outputLevel;
-    engine->gainMode = hot;
-    engine->prepare(rate);
-    return engine;
+    EngineSetup s;
+    s.rate = rate;
+    s.mixer = mixer;
+    s.tapeIn = false;
+    s.outputLevel = outputLevel;
+    s.gainMode = hot;
+    return preparedEngine(s);
 }
 
 TEST(OutputStage, AmplifierSmallSignalGainAtOneKilohertz)

@@ -1,13 +1,13 @@
 // Output is a function of the seed and the input: the same seed replays the
 // same output, a reset starts the noise over, and a reseed requested from
 // another thread lands at the next block.
-#include "EngineTestSupport.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using namespace engine_test;
+using namespace engine_fixture;
 
 Stereo testSignal(double rate)
 {

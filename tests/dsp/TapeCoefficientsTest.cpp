@@ -2,7 +2,7 @@
 // the filters' responses where they have a known value: a peaking filter's
 // gain at its centre, and the +3 dB (Q 1.414) peak of the tape low-passes at
 // their design frequency.
-#include "TapeStageHarness.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 
 namespace
 {
-using namespace tape_test;
+using namespace engine_fixture;
+using namespace analysis;
 
 double magnitudeAt(const BiquadCoeffs& c, double frequency, double rate)
 {

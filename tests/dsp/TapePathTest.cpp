@@ -1,13 +1,14 @@
 // The tape path measured through the LEGACY engine: the crosstalk between the
 // two tracks and the record stage's make-up, which brings a small signal
 // back to its input level whatever the drive.
-#include "TapeStageHarness.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using namespace tape_test;
+using namespace engine_fixture;
+using namespace analysis;
 
 // Each track picks up the other's signal below about 6 kHz at 0.003 + 0.008 * wear;
 // with the tape off there is no crosstalk at all.
@@ -32,7 +33,7 @@ TEST(TapePath, CrosstalkLevelFollowsWear)
         s.tapeIn = c.tapeIn;
         const int settle = static_cast<int>(0.2 * c.rate), count = static_cast<int>(0.2 * c.rate);
         auto input = silence(settle + count);
-        input.left = engine_test::sine(settle + count, probeHz, c.rate, 0.02);
+        input.left = engine_fixture::sine(settle + count, probeHz, c.rate, 0.02);
         const auto out = render(s, input);
 
         const auto start = static_cast<std::size_t>(settle);
@@ -58,7 +59,7 @@ TEST(TapePath, SmallSignalsLeaveTheRecordStageAtTheirInputLevel)
             EngineSetup dry = tape;
             dry.tapeIn = false;
             const int settle = 8820, count = 8820; // 1 kHz: whole periods
-            const auto tone = engine_test::sine(settle + count, 1000.0, 44100.0, 0.01);
+            const auto tone = engine_fixture::sine(settle + count, 1000.0, 44100.0, 0.01);
             const auto withTape = render(tape, {tone, tone});
             const auto without = render(dry, {tone, tone});
             const double db = toDb(std::abs(toneAt(withTape.left, settle, count, 1000.0, 44100.0)

@@ -3,7 +3,7 @@
 // frame would hide it by silencing the sample and clearing the engine, so
 // the test also checks that no clear happened), and a seed replays the same
 // drift, hiss and dropouts.
-#include "TapeStageHarness.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 
 namespace
 {
-using namespace tape_test;
+using namespace engine_fixture;
+using namespace analysis;
 
 // Small deterministic generator for the settings and the test signals.
 struct Lcg
@@ -34,7 +35,7 @@ struct Lcg
 // loud DC step, subnormals, and the Nyquist frequency at full scale. (Inputs
 // near the largest float can legitimately come out beyond the float range,
 // which the frame silences; that is not what this test is after.)
-engine_test::Stereo hostileSignal(Lcg& rng)
+engine_fixture::Stereo hostileSignal(Lcg& rng)
 {
     const int segment = 512;
     auto x = silence(5 * segment);
@@ -83,10 +84,10 @@ TEST(TapeStageSafety, NoSettingAndNoFiniteInputMakesAStageNonFinite)
             s.seed = static_cast<uint32_t>(rng.unit() * 4294967295.0);
 
             auto engine = preparedEngine(s);
-            const auto out = engine_test::process(*engine, hostileSignal(rng), 256);
+            const auto out = engine_fixture::process(*engine, hostileSignal(rng), 256);
             SCOPED_TRACE(testing::Message() << rate << " Hz, setting " << setting);
-            ASSERT_TRUE(engine_test::allFinite(out.left));
-            ASSERT_TRUE(engine_test::allFinite(out.right));
+            ASSERT_TRUE(engine_fixture::allFinite(out.left));
+            ASSERT_TRUE(engine_fixture::allFinite(out.right));
             // Full-scale noise stays near full scale whatever the setting.
             EXPECT_LT(peakOf(out.left, 0, 512), 4.0);
             EXPECT_LT(peakOf(out.right, 0, 512), 4.0);
@@ -108,7 +109,7 @@ TEST(TapeStageSafety, SeedReplaysDriftHissAndDropouts)
         s.tapeDrive = 0.5f;
         s.seed = seed;
         const int total = 66150; // 1.5 s: several dropouts
-        const auto tone = engine_test::sine(total, 700.0, s.rate, 0.3);
+        const auto tone = engine_fixture::sine(total, 700.0, s.rate, 0.3);
         return render(s, {tone, tone}, 333);
     };
     const auto a = run(0x2468aceu);

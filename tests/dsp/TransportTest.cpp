@@ -1,7 +1,7 @@
 // The transport measured through the engine: the wow and flutter delay line
 // centres on 2 samples plus 9.44 ms times the depth, and dropouts only come on
 // tape worn past 0.15 and never before 44,100 samples of running time.
-#include "TapeStageHarness.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 
 namespace
 {
-using namespace tape_test;
+using namespace engine_fixture;
+using namespace analysis;
 
 // One sample in, the oscillators have barely moved from phase 0 and the drift
 // noises from 0, so the delay used is the centre delay (within a few hundredths
@@ -80,24 +81,24 @@ TEST(Transport, DelayThatIsNotANumberNeverReachesTheRead)
     s.rate = 48000;
     s.wowFlutter = 1.0f;
     auto engine = preparedEngine(s);
-    auto tone = [&] { return engine_test::Stereo{engine_test::sine(512, 300.0, s.rate, 0.3),
-                                                 engine_test::sine(512, 300.0, s.rate, 0.3)}; };
-    engine_test::process(*engine, tone(), 256);
+    auto tone = [&] { return engine_fixture::Stereo{engine_fixture::sine(512, 300.0, s.rate, 0.3),
+                                                 engine_fixture::sine(512, 300.0, s.rate, 0.3)}; };
+    engine_fixture::process(*engine, tone(), 256);
     const double last = engine->channels[0].lastDelay;
     const int written = engine->channels[0].echoWrite;
 
     for (auto& ch : engine->channels)
         ch.slowDrift = std::numeric_limits<double>::quiet_NaN();
-    auto out = engine_test::process(*engine, tone(), 256);
+    auto out = engine_fixture::process(*engine, tone(), 256);
     EXPECT_EQ(engine->channels[0].lastDelay, last);
-    EXPECT_TRUE(engine_test::allFinite(out.left));
+    EXPECT_TRUE(engine_fixture::allFinite(out.left));
     EXPECT_GT(peakOf(out.left), 0.1); // the tone still plays, from the repeated delay
 
     for (auto& ch : engine->channels)
         ch.lastDelay = std::numeric_limits<double>::quiet_NaN();
-    out = engine_test::process(*engine, tone(), 256);
-    EXPECT_TRUE(engine_test::allFinite(out.left));
-    EXPECT_TRUE(engine_test::allFinite(out.right));
+    out = engine_fixture::process(*engine, tone(), 256);
+    EXPECT_TRUE(engine_fixture::allFinite(out.left));
+    EXPECT_TRUE(engine_fixture::allFinite(out.right));
     EXPECT_EQ(engine->channels[0].echoWrite, written + 1024); // no clear was needed
 }
 
@@ -110,7 +111,7 @@ long firstDropoutSample(float wear, double seconds, uint32_t seed = 0x9e3779b1u)
     s.seed = seed;
     auto engine = preparedEngine(s);
     const int total = static_cast<int>(seconds * s.rate);
-    auto tone = engine_test::sine(total, 1000.0, s.rate, 0.25);
+    auto tone = engine_fixture::sine(total, 1000.0, s.rate, 0.25);
     auto right = tone;
     const int block = 32;
     for (int start = 0; start < total; start += block)
@@ -154,7 +155,7 @@ TEST(Transport, DropoutsDipTheLevelOfWornTape)
     s.wear = 1.0f;
     const int window = 441; // 10 ms, ten periods of the tone
     const int total = 3 * 44100;
-    const auto tone = engine_test::sine(total, 1000.0, s.rate, 0.25);
+    const auto tone = engine_fixture::sine(total, 1000.0, s.rate, 0.25);
     const auto out = render(s, {tone, tone});
 
     std::vector<double> levels;

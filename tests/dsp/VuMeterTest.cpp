@@ -1,19 +1,21 @@
 // The VU needle: where it settles for a metered level, the model's
 // calibration offset applied after the -60 dB floor, and the clamp.
-#include "EngineTestSupport.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using namespace engine_fixture;
+
 // Feeds the meter a block sum directly and lets the frame publish it; a fully
 // bypassed engine adds nothing of its own to the sum.
 float settleNeedle(double rms, bool mixer, float* highest = nullptr)
 {
-    auto engine = std::make_unique<OstrelDSP>();
-    engine->mixerModel = mixer;
-    engine->bypass = true;
-    engine->prepare(44100.0);
+    EngineSetup s;
+    s.mixer = mixer;
+    s.bypass = true;
+    auto engine = preparedEngine(s);
     float top = -100.0f;
     for (int block = 0; block < 200; ++block)
     {

@@ -21,20 +21,9 @@ juce::MemoryBlock blobFromText(const juce::String& xmlText)
     return out.getMemoryBlock();
 }
 
-// The framework host's own state for an instance whose component state is
-// `componentBytes`, the way a host project stores it.
-juce::MemoryBlock hostStateCarrying(const juce::MemoryBlock& componentBytes)
-{
-    juce::XmlElement state("VST3PluginState");
-    state.createNewChildElement("IComponent")->addTextElement(componentBytes.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary(state, hostState);
-    return hostState;
-}
-
 void loadComponentState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentBytes)
 {
-    const auto hostState = hostStateCarrying(componentBytes);
+    const auto hostState = host::hostStateCarrying(componentBytes);
     plugin.setStateInformation(hostState.getData(), (int) hostState.getSize());
 }
 

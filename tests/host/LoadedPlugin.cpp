@@ -13,8 +13,14 @@ void setModulePath(const juce::String& soPath) { modulePath = juce::File(soPath)
 
 juce::File bundle()
 {
+   #if JUCE_WINDOWS
+    // The framework's Windows host code loads the module file itself, not
+    // the bundle folder around it.
+    return modulePath;
+   #else
     // .../KA Lumadrift.vst3/Contents/x86_64-linux/KA Lumadrift.so
     return modulePath.getParentDirectory().getParentDirectory().getParentDirectory();
+   #endif
 }
 
 std::unique_ptr<juce::AudioPluginInstance> createInstance(double sampleRate, int blockSize)
@@ -49,6 +55,15 @@ juce::MemoryBlock componentState(juce::AudioPluginInstance& plugin)
         if (auto* component = xml->getChildByName("IComponent"))
             state.fromBase64Encoding(component->getAllSubText());
     return state;
+}
+
+juce::MemoryBlock hostStateCarrying(const juce::MemoryBlock& componentBytes)
+{
+    juce::XmlElement state("VST3PluginState");
+    state.createNewChildElement("IComponent")->addTextElement(componentBytes.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary(state, hostState);
+    return hostState;
 }
 
 juce::String vst3ParameterNumber(juce::AudioProcessorParameter& parameter)

@@ -18,6 +18,10 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance(double sampleRate = 44
 // host wraps the module's component state in an XML element, base64 encoded).
 juce::MemoryBlock componentState(juce::AudioPluginInstance& plugin);
 
+// The framework host's own state for an instance whose component state is
+// `componentBytes`, the way a host project stores it.
+juce::MemoryBlock hostStateCarrying(const juce::MemoryBlock& componentBytes);
+
 // The framework's VST3 parameter number of a hosted parameter.
 juce::String vst3ParameterNumber(juce::AudioProcessorParameter& parameter);
 } // namespace host
