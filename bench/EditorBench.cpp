@@ -23,17 +23,17 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 // on a busy machine they show the cost that the wall-clock figure hides.
 double processCpuMs()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return (double) (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-         + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    return (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+           + (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
 double threadCpuMs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
+    return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1.0e6;
 }
 
 // Resident set size of the process in MiB.
@@ -77,7 +77,8 @@ int main()
                 firstMs, firstThreadCpu, firstProcessCpu);
     std::printf("second editor: %8.1f ms   (goal <= 30 ms, first still open)\n", secondMs);
     std::printf("memory added by the first editor: %.1f MiB resident, %.1f MiB once the image cache "
-                "has let the decoded sources go\n", rssAdded, rssKept);
+                "has let the decoded sources go\n",
+                rssAdded, rssKept);
 
     second.reset();
     first.reset();

@@ -59,8 +59,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
     const bool coefficientsMoved = std::abs(lowGainSmoothed - lastLowGain) > 1e-4
                                    || std::abs(highGainSmoothed - lastHighGain) > 1e-4
                                    || std::abs(wear - lastWear) > 1e-4f || std::abs(speed - lastSpeed) > 1e-4f
-                                   || std::abs(tapeDrive - lastTapeDrive) > 1e-4f
-                                   || std::abs(bias - lastBias) > 1e-4f
+                                   || std::abs(tapeDrive - lastTapeDrive) > 1e-4f || std::abs(bias - lastBias) > 1e-4f
                                    || std::abs(tapeType - lastTapeType) > 1e-4f || !(sampleRate == lastSampleRate);
     if (coefficientsMoved)
     {

@@ -15,8 +15,15 @@ class ScopedFlushDenormals
 {
 public:
 #if OSTREL_HAS_MXCSR
-    ScopedFlushDenormals() : previous(_mm_getcsr()) { _mm_setcsr(previous | 0x8040u); }
-    ~ScopedFlushDenormals() { _mm_setcsr(previous); }
+    ScopedFlushDenormals()
+        : previous(_mm_getcsr())
+    {
+        _mm_setcsr(previous | 0x8040u);
+    }
+    ~ScopedFlushDenormals()
+    {
+        _mm_setcsr(previous);
+    }
 #else
     ScopedFlushDenormals() = default;
 #endif

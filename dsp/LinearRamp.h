@@ -15,7 +15,11 @@ class LinearRamp
 {
 public:
     LinearRamp() = default;
-    explicit LinearRamp(float initialValue) : currentValue(initialValue), target(initialValue) {}
+    explicit LinearRamp(float initialValue)
+        : currentValue(initialValue)
+        , target(initialValue)
+    {
+    }
 
     // Ramp length of floor(rampLengthInSeconds * sampleRate) steps; the ramp
     // jumps to its target.

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr double kFeedbackConductance = 1e-5;                    // 100 kOhm
+constexpr double kFeedbackConductance = 1e-5;                          // 100 kOhm
 constexpr double kPreampFeedbackConductance = 0.000021276595744680852; // 1 / 47 kOhm
 
 // Mild even-order term of the preamp.
@@ -68,21 +68,20 @@ double processMixerSubSample(const OstrelDSP& e, MixerChannelState& st, double x
     // Trim node around the pot: upper section to the feedback node, lower
     // section to ground through the coupling capacitor.
     const double d = x - st.preampCapState;
-    const double v = ((st.preampFeedbackState + d) * e.trimPotConductance + d * e.trimGroundConductance
-                      + x * kFeedbackConductance)
-                     * e.trimNodeScale;
+    const double v =
+        ((st.preampFeedbackState + d) * e.trimPotConductance + d * e.trimGroundConductance + x * kFeedbackConductance)
+        * e.trimNodeScale;
     const double clipped = mixer_saturators::kPreamp.processAntialiased(v, st.preampClipMemory);
     const double h = preampColour(clipped);
 
     // Both capacitors move together, from their old values.
     const double k = h - st.preampFeedbackState;
     const double oldCap = st.preampCapState;
-    const double q = ((oldCap + k) * e.trimPotConductance + h * kFeedbackConductance
-                      + oldCap * e.trimGroundConductance)
+    const double q = ((oldCap + k) * e.trimPotConductance + h * kFeedbackConductance + oldCap * e.trimGroundConductance)
                      * e.trimCapScale;
     st.preampCapState += (h - q) * e.preampCapStep;
-    st.preampFeedbackState += ((k - (q - oldCap)) * e.trimPotConductance + k * kPreampFeedbackConductance)
-                              * e.preampFeedbackStep;
+    st.preampFeedbackState +=
+        ((k - (q - oldCap)) * e.trimPotConductance + k * kPreampFeedbackConductance) * e.preampFeedbackStep;
 
     // Gain-mode coupling.
     const double y = k * e.hotGain - st.gainModeCouplingState;

@@ -74,8 +74,8 @@ OstrelDSP::OstrelDSP()
     tapeCurve.biasCurve = 0.0;
     tapeCurve.fcBuild(2.2);
 
-    for (auto* chain : {&legacyUpsampler, &legacyDownsampler, &tapeUpsampler, &tapeDownsampler, &mixerUpsampler,
-                        &mixerDownsampler})
+    for (auto* chain :
+         {&legacyUpsampler, &legacyDownsampler, &tapeUpsampler, &tapeDownsampler, &mixerUpsampler, &mixerDownsampler})
         chain->prepare(4);
 }
 
@@ -215,7 +215,8 @@ void OstrelDSP::clearLegacyState()
 void OstrelDSP::seedNoise()
 {
     const uint32_t s = noiseSeed.load(std::memory_order_relaxed);
-    auto seeded = [s](uint32_t constant) {
+    auto seeded = [s](uint32_t constant)
+    {
         const uint32_t state = s ^ constant;
         return NoiseGen{state != 0 ? state : 0x9e3779b1u};
     };
@@ -287,7 +288,8 @@ uint32_t OstrelDSP::requestedNoiseSeed() const
 
 void OstrelDSP::sanitiseParameterMirrors()
 {
-    auto keepFinite = [](float& mirror, float& last) {
+    auto keepFinite = [](float& mirror, float& last)
+    {
         if (std::isfinite(mirror))
             last = mirror;
         else

@@ -300,9 +300,9 @@ public:
     double lastLowPot = -1.0, lastHighPot = -1.0, lastEqRate = 0.0;
 
     // ---- Channel-model crossfade ----------------------------------------
-    double modelMix = 0.0;               // 1 = MIXER only
-    double modelMixStep = 1.0 / 882.0;   // 1 / (0.02 * sampleRate)
-    bool modelMixPrimed = false;         // set by the first block with samples
+    double modelMix = 0.0;             // 1 = MIXER only
+    double modelMixStep = 1.0 / 882.0; // 1 / (0.02 * sampleRate)
+    bool modelMixPrimed = false;       // set by the first block with samples
     double mixerFaderSmoothed = 0.0;
     double mixerOutputGainSmoothed = 1.0;
 
@@ -319,10 +319,10 @@ public:
     double mixerHissLevel = 0.0;
 
     // ---- Per-block values (set at block start, read by the stages) -------
-    double underBias = 0.0, overBias = 0.0;     // 0..1, at most one non-zero
-    int echoDelaySamples = 0;                   // Ghost echo delay J
-    bool blockTargetIsMixer = false;            // the model read at block start
-    double driveAmount = 0.0;                   // target of driveSmoothed
+    double underBias = 0.0, overBias = 0.0; // 0..1, at most one non-zero
+    int echoDelaySamples = 0;               // Ghost echo delay J
+    bool blockTargetIsMixer = false;        // the model read at block start
+    double driveAmount = 0.0;               // target of driveSmoothed
     double crosstalkGain = 0.0, slewAmount = 0.0;
     double wowDepthScale = 1.0, modNoiseDepth = 0.0, dropoutWearSquared = 0.0;
     double hissWearAmount = 0.0, hissLevel = 0.0;

@@ -53,8 +53,8 @@ double legacyPreClip(OstrelChannelDSP& ch, double x)
 // LEGACY fader, second clip and 5 Hz DC blocker.
 double legacyFaderClipAndDcBlock(const OstrelDSP& e, OstrelChannelDSP& ch, double x)
 {
-    const double y = softClipADAA(x * e.outputGainSmoothed, ch.outputPostClipMemory, kLegacyClipThreshold,
-                                  kLegacyClipWidth);
+    const double y =
+        softClipADAA(x * e.outputGainSmoothed, ch.outputPostClipMemory, kLegacyClipThreshold, kLegacyClipWidth);
     const double z = y - ch.dcBlockerX1 + e.dcBlockerR * ch.dcBlockerY1;
     ch.dcBlockerX1 = y;
     ch.dcBlockerY1 = z;
@@ -78,7 +78,8 @@ OstrelDSP::CompensationStep OstrelDSP::advanceCompensation()
     // settled path has both at the same value.
     if (compensateAtEverySwitchPosition)
     {
-        step.legacyGain = std::min(step.legacyGain, legacyAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbxMix));
+        step.legacyGain =
+            std::min(step.legacyGain, legacyAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbxMix));
         step.mixerGain = std::min(step.mixerGain, mixerAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbxMix));
     }
     return step;
@@ -109,7 +110,8 @@ void OstrelDSP::applyAutoGainBoth(double& legacyLeft, double& legacyRight, doubl
 
 void OstrelDSP::processOutputStage(double& left, double& right)
 {
-    auto addToMeter = [this](double l, double r) {
+    auto addToMeter = [this](double l, double r)
+    {
         const double mid = (l + r) / 2.0;
         vuSumSquares += mid * mid;
         ++vuSampleCount;

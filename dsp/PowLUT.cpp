@@ -4,7 +4,9 @@
 
 namespace ka_lut
 {
-PowLUT::PowLUT(double maxValue, double power) : max(maxValue), scale(256.0 / maxValue)
+PowLUT::PowLUT(double maxValue, double power)
+    : max(maxValue)
+    , scale(256.0 / maxValue)
 {
     for (int i = 0; i <= 256; ++i)
         table[i] = std::pow((i * 0.00390625) * max, power);

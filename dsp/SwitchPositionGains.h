@@ -22,10 +22,12 @@ struct SwitchPositionGains
     // Ramp length and a gain of 1 at every position.
     void reset(double sampleRate, double rampSeconds)
     {
-        forEach([&](LinearRamp& ramp, int) {
-            ramp.reset(sampleRate, rampSeconds);
-            ramp.setCurrentAndTargetValue(1.0f);
-        });
+        forEach(
+            [&](LinearRamp& ramp, int)
+            {
+                ramp.reset(sampleRate, rampSeconds);
+                ramp.setCurrentAndTargetValue(1.0f);
+            });
     }
 
     // One step of every ramp (once per processed sample, like the other ramps).
@@ -43,8 +45,8 @@ struct SwitchPositionGains
     float blended(double tapeInMix, double hotMix, double dbxMix) const
     {
         const double t = settled(tapeInMix), h = settled(hotMix), d = settled(dbxMix);
-        const double weights[6] = { (1.0 - t) * (1.0 - h), (1.0 - t) * h, t * (1.0 - d) * (1.0 - h),
-                                    t * (1.0 - d) * h,     t * d * (1.0 - h), t * d * h };
+        const double weights[6] = {(1.0 - t) * (1.0 - h), (1.0 - t) * h,     t * (1.0 - d) * (1.0 - h),
+                                   t * (1.0 - d) * h,     t * d * (1.0 - h), t * d * h};
 
         double level = 0.0;
         for (int k = 0; k < 6; ++k)
@@ -75,5 +77,5 @@ private:
         function(tapeIn[1][1], 5);
     }
 
-    float current[6] = { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    float current[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 };

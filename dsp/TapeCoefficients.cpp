@@ -59,10 +59,10 @@ void OstrelDSP::updateCoefficients()
 
     // LEGACY channel: shelves at the oversampled rate, input high-pass, output low-pass.
     const double legacyRate = fs * channelOversampling;
-    legacyHighShelf = makeFirstOrderHighShelf(limitDesignFrequency(6500.0, legacyRate),
-                                              (highGainSmoothed - 0.5) * 30.0, legacyRate);
-    legacyLowShelf = makeFirstOrderLowShelf(limitDesignFrequency(100.0, legacyRate),
-                                            (lowGainSmoothed - 0.5) * 30.0, legacyRate);
+    legacyHighShelf =
+        makeFirstOrderHighShelf(limitDesignFrequency(6500.0, legacyRate), (highGainSmoothed - 0.5) * 30.0, legacyRate);
+    legacyLowShelf =
+        makeFirstOrderLowShelf(limitDesignFrequency(100.0, legacyRate), (lowGainSmoothed - 0.5) * 30.0, legacyRate);
     legacyHighPass = designTapeHighPass(limitDesignFrequency(10.0, fs), fs);
     legacyLowPassCoeff = 1.0 / (fs * 1.326291192432374e-05 + 1.0);
     dcBlockerR = 1.0 - 31.4159265359 / fs;

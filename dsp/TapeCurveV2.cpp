@@ -13,7 +13,8 @@ double evaluateEstrin(const double* s, double g)
 {
     const double g2 = g * g;
     const double g4 = g2 * g2;
-    const double high = ((s[15] * g + s[14]) * g2 + (s[13] * g + s[12])) * g4 + ((s[11] * g + s[10]) * g2 + (s[9] * g + s[8]));
+    const double high =
+        ((s[15] * g + s[14]) * g2 + (s[13] * g + s[12])) * g4 + ((s[11] * g + s[10]) * g2 + (s[9] * g + s[8]));
     const double low = ((s[7] * g + s[6]) * g2 + (s[5] * g + s[4])) * g4 + ((s[3] * g + s[2]) * g2 + (s[1] * g + s[0]));
     return high * (g4 * g4) + low;
 }
@@ -55,7 +56,7 @@ void TapeCurveV2::fcFit(const double* nodes, const double* values, double* out)
     c[0] = c[0] / 2.0;
 
     // Expand each T_k into powers of g by the same recurrence and sum.
-    double tPrev[16] = {1.0}; // T_0
+    double tPrev[16] = {1.0};     // T_0
     double tCur[16] = {0.0, 1.0}; // T_1
     for (int j = 0; j < 16; ++j)
         out[j] = c[0] * tPrev[j];
@@ -123,9 +124,9 @@ double TapeCurveV2::curve(double x) const
     const double g = 2.0 * m - 3.0;
 
     const bool above = e >= 1.0;
-    const double z = above ? evaluateEstrin(highPoly, g) * pow2Table[f]  // e^-p
-                           : evaluateEstrin(lowPoly, g) * pow2Table[f];  // e^p
-    const double r = evaluateEstrin(rootPoly, 2.0 * z - 1.0);          // (1 + z)^(-1/p)
+    const double z = above ? evaluateEstrin(highPoly, g) * pow2Table[f] // e^-p
+                           : evaluateEstrin(lowPoly, g) * pow2Table[f]; // e^p
+    const double r = evaluateEstrin(rootPoly, 2.0 * z - 1.0);           // (1 + z)^(-1/p)
     if (above)
         return (x >= 0.0 ? scale : -scale) * r;
     return x * r;

@@ -10,7 +10,7 @@ struct TapeCurveV2
     double highPoly[16] = {};  // U^(-p)
     double rootPoly[16] = {};  // U^(-1/p)
     double pow2Table[41] = {}; // 2^(-p j), j = 0..40
-    double scale = 0.5;   // a, the curve's limit
+    double scale = 0.5;        // a, the curve's limit
     double fitPower = 0.0;
     double invScale = 2.0;
     double biasOffset = 0.0; // added to the curve's input

@@ -83,16 +83,16 @@ double OstrelDSP::processTransport(int channel, double playback, double& undimme
         const double wowNoise = clampTo(ch.wowNoiseLp[1] * wowNoiseNorm, 3.0);
         const double flutterNoise = clampTo(ch.flutterNoiseLp[1] * flutterNoiseNorm, 3.0);
 
-        const double wow = ((0.65 * fastSin(ch.lfoPhase[0]) + 0.25 * fastSin(ch.lfoPhase[1])
-                             + 0.1 * fastSin(ch.lfoPhase[2]))
-                                * depthMod
-                            + 0.35 * wowNoise)
-                           * 0.66 * depth * 0.003; // seconds
-        const double flutter = ((0.55 * fastSin(ch.lfoPhase[3]) + 0.3 * fastSin(ch.lfoPhase[4])
-                                 + 0.15 * fastSin(ch.lfoPhase[5]))
-                                    * depthMod
-                                + 0.6 * flutterNoise)
-                               * 0.66 * depth * 0.0003; // seconds
+        const double wow =
+            ((0.65 * fastSin(ch.lfoPhase[0]) + 0.25 * fastSin(ch.lfoPhase[1]) + 0.1 * fastSin(ch.lfoPhase[2]))
+                 * depthMod
+             + 0.35 * wowNoise)
+            * 0.66 * depth * 0.003; // seconds
+        const double flutter =
+            ((0.55 * fastSin(ch.lfoPhase[3]) + 0.3 * fastSin(ch.lfoPhase[4]) + 0.15 * fastSin(ch.lfoPhase[5]))
+                 * depthMod
+             + 0.6 * flutterNoise)
+            * 0.66 * depth * 0.0003; // seconds
 
         ch.slowDrift = 0.9999 * ch.slowDrift + 1e-4 * ch.noise[1].next();
 
@@ -158,7 +158,8 @@ void OstrelDSP::scheduleDropouts()
 
         // A dropout starts: the next gap (counted from its end), its depth and its length.
         const double r1 = std::abs(ch.noise[0].next());
-        ch.dropoutCountdown = std::max(truncateCount(0.2 * fs), truncateCount((5.0 - 4.7 * w2) * (0.5 + 0.5 * r1) * fs));
+        ch.dropoutCountdown =
+            std::max(truncateCount(0.2 * fs), truncateCount((5.0 - 4.7 * w2) * (0.5 + 0.5 * r1) * fs));
         const double r2 = std::abs(ch.noise[0].next());
         const double depthDb = std::min(18.0, 3.0 + 12.0 * w2 * r2);
         ch.dropoutTarget = std::pow(10.0, -depthDb / 20.0);

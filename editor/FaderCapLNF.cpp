@@ -2,7 +2,7 @@
 
 FaderCapLNF::~FaderCapLNF() = default;
 
-void FaderCapLNF::drawLinearSlider (juce::Graphics&, int, int, int, int, float, float, float,
-                                    juce::Slider::SliderStyle, juce::Slider&)
+void FaderCapLNF::drawLinearSlider(juce::Graphics&, int, int, int, int, float, float, float, juce::Slider::SliderStyle,
+                                   juce::Slider&)
 {
 }

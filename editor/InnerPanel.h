@@ -16,20 +16,20 @@ public:
     InnerPanel();
     ~InnerPanel() override;
 
-    void paint (juce::Graphics&) override;
-    void paintOverChildren (juce::Graphics&) override;
+    void paint(juce::Graphics&) override;
+    void paintOverChildren(juce::Graphics&) override;
     void resized() override;
 
     /** Stores the scale and the fader travel for it; neither relays nor repaints. */
-    void setScale (float s);
+    void setScale(float s);
 
     /** Needle angle in radians (screen y down) for a level in dB: -130 degrees at
         -30 dB and below, -50 degrees at +3 dB and above, linear in between; parked
         at -130 degrees while bypassed. */
-    static float needleAngle (float levelDb, bool bypassed) noexcept;
+    static float needleAngle(float levelDb, bool bypassed) noexcept;
 
     /** The cap's drawn rectangle for a fader value in 0..1 (pixels, truncated). */
-    juce::Rectangle<int> faderCapBounds (float value) const noexcept;
+    juce::Rectangle<int> faderCapBounds(float value) const noexcept;
 
     juce::Image background;
     juce::Image vuOn;
@@ -40,12 +40,11 @@ public:
     SwitchLNF switchDrive, switchAuto, switchBypass, switchSmall, switchBig;
     FaderCapLNF faderLnf;
 
-    juce::Slider inputGainKnob, highGainKnob, lowGainKnob, tapeDriveKnob,
-                 wowFlutterKnob, wearKnob, biasKnob, blendKnob;
+    juce::Slider inputGainKnob, highGainKnob, lowGainKnob, tapeDriveKnob, wowFlutterKnob, wearKnob, biasKnob, blendKnob;
     juce::Slider outputFader;
     juce::TextButton gainModeSwitch, tapeInSwitch, speedSwitch, bypassSwitch, autoGainSwitch;
-    juce::TextButton typeButton { "TYPE II" };
-    juce::TextButton dbxButton { "DBX OFF" };
+    juce::TextButton typeButton{"TYPE II"};
+    juce::TextButton dbxButton{"DBX OFF"};
 
     float shownVuDb = -60.0f;
     float shownFader = -1.0f;
@@ -55,8 +54,8 @@ public:
     float faderX = 0.0f;
 
 private:
-    void paintMeterFace (juce::Graphics&, bool bypassed);
-    void paintNeedle (juce::Graphics&, bool bypassed);
+    void paintMeterFace(juce::Graphics&, bool bypassed);
+    void paintNeedle(juce::Graphics&, bool bypassed);
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InnerPanel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InnerPanel)
 };

@@ -4,7 +4,6 @@
 
 void installOstrelEditor()
 {
-    OstrelProcessor::setEditorMaker ([] (OstrelProcessor& processor) -> juce::AudioProcessorEditor* {
-        return new OstrelEditor (processor);
-    });
+    OstrelProcessor::setEditorMaker([](OstrelProcessor& processor) -> juce::AudioProcessorEditor*
+                                    { return new OstrelEditor(processor); });
 }

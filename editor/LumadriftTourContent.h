@@ -4,4 +4,4 @@
 
 /** The guided tour's words for this product; the footer names the plug-in
     format it was loaded as (empty: none). */
-ka::TourContent lumadriftTourContent (const juce::String& formatName);
+ka::TourContent lumadriftTourContent(const juce::String& formatName);

@@ -22,10 +22,10 @@ struct OstrelEditorTestAccess;
 class OstrelEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
-    explicit OstrelEditor (OstrelProcessor& p);
+    explicit OstrelEditor(OstrelProcessor& p);
     ~OstrelEditor() override;
 
-    void paint (juce::Graphics&) override;
+    void paint(juce::Graphics&) override;
     void resized() override;
 
     /** Arms the gain-mode swap on a mouse press on the switch and disarms it when
@@ -33,11 +33,14 @@ public:
     class GainModeClickArmer : public juce::MouseListener
     {
     public:
-        explicit GainModeClickArmer (bool* flag) : armedFlag (flag) {}
+        explicit GainModeClickArmer(bool* flag)
+            : armedFlag(flag)
+        {
+        }
         ~GainModeClickArmer() override;
 
-        void mouseDown (const juce::MouseEvent&) override;
-        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDown(const juce::MouseEvent&) override;
+        void mouseUp(const juce::MouseEvent&) override;
 
         bool* armedFlag;
     };
@@ -53,11 +56,11 @@ private:
     // Construction (OstrelEditorImages.cpp, OstrelEditorControls.cpp,
     // OstrelEditorKitWiring.cpp, OstrelEditorTour.cpp).
     void loadImages();
-    void makeKnob (juce::Slider& slider, const juce::String& parameterID,
-                   std::unique_ptr<SliderAttachment>& attachment, SpriteKnobLNF& lnf);
+    void makeKnob(juce::Slider& slider, const juce::String& parameterID, std::unique_ptr<SliderAttachment>& attachment,
+                  SpriteKnobLNF& lnf);
     void makeOutputFader();
-    void makeSwitch (juce::TextButton& button, const juce::String& parameterID,
-                     std::unique_ptr<ButtonAttachment>& attachment, bool initialState, SwitchLNF& lnf);
+    void makeSwitch(juce::TextButton& button, const juce::String& parameterID,
+                    std::unique_ptr<ButtonAttachment>& attachment, bool initialState, SwitchLNF& lnf);
     void makeTypeAndDbxButtons();
     void wirePresetManager();
     void wireStrip();
@@ -70,15 +73,15 @@ private:
     void showDbxText();
     void syncTypeButton();
     void syncDbxButton();
-    void scaleSelected (float s);
+    void scaleSelected(float s);
     void showPresetName();
-    void openDeleteDialog (int index);
+    void openDeleteDialog(int index);
     void confirmDelete();
     void openSaveDialog();
-    juce::Rectangle<int> tourTargetBounds (const juce::String& id) const;
+    juce::Rectangle<int> tourTargetBounds(const juce::String& id) const;
     void mirrorTourOnStrip();
 
-    float rawValue (const char* parameterID) const;
+    float rawValue(const char* parameterID) const;
 
     OstrelProcessor& processorRef;
     InnerPanel inner;
@@ -90,11 +93,10 @@ private:
     std::unique_ptr<KAPresetManager> presetManager;
     float scale = 0.45f;
 
-    std::unique_ptr<SliderAttachment> inputGainAttachment, highGainAttachment, lowGainAttachment,
-        tapeDriveAttachment, wowFlutterAttachment, wearAttachment, biasAttachment, blendAttachment,
-        outputLevelAttachment;
-    std::unique_ptr<ButtonAttachment> gainModeAttachment, tapeInAttachment, speedAttachment,
-        bypassAttachment, autoGainAttachment;
+    std::unique_ptr<SliderAttachment> inputGainAttachment, highGainAttachment, lowGainAttachment, tapeDriveAttachment,
+        wowFlutterAttachment, wearAttachment, biasAttachment, blendAttachment, outputLevelAttachment;
+    std::unique_ptr<ButtonAttachment> gainModeAttachment, tapeInAttachment, speedAttachment, bypassAttachment,
+        autoGainAttachment;
     juce::Slider tapeTypeProxy;
     std::unique_ptr<SliderAttachment> tapeTypeAttachment;
     std::unique_ptr<ButtonAttachment> dbxAttachment;
@@ -103,10 +105,10 @@ private:
     float hotGain = 0.2f;
     bool hasHotGain = false;
     bool gainClickArmed = false;
-    GainModeClickArmer gainModeClickArmer { &gainClickArmed };
+    GainModeClickArmer gainModeClickArmer{&gainClickArmed};
     bool lastBypassShown = false;
     bool blinkPhase = false;
     ka::LogicMouseKeepAlive keepAlive;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OstrelEditor)
 };

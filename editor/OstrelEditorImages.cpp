@@ -19,24 +19,27 @@ struct KnobStripSource
 };
 
 const KnobStripSource knobStrips[] = {
-    { &InnerPanel::knobRed, BinaryData::pot_red_jpg, BinaryData::pot_red_jpgSize,
-      BinaryData::pot_red_a_png, BinaryData::pot_red_a_pngSize },
-    { &InnerPanel::knobOrange, BinaryData::pot_orange_jpg, BinaryData::pot_orange_jpgSize,
-      BinaryData::pot_orange_a_png, BinaryData::pot_orange_a_pngSize },
-    { &InnerPanel::knobGreen, BinaryData::pot_green_jpg, BinaryData::pot_green_jpgSize,
-      BinaryData::pot_green_a_png, BinaryData::pot_green_a_pngSize },
-    { &InnerPanel::knobGreen2, BinaryData::pot_green2_jpg, BinaryData::pot_green2_jpgSize,
-      BinaryData::pot_green2_a_png, BinaryData::pot_green2_a_pngSize },
-    { &InnerPanel::knobBlue, BinaryData::pot_blue_jpg, BinaryData::pot_blue_jpgSize,
-      BinaryData::pot_blue_a_png, BinaryData::pot_blue_a_pngSize },
+    {&InnerPanel::knobRed, BinaryData::pot_red_jpg, BinaryData::pot_red_jpgSize, BinaryData::pot_red_a_png,
+     BinaryData::pot_red_a_pngSize},
+    {&InnerPanel::knobOrange, BinaryData::pot_orange_jpg, BinaryData::pot_orange_jpgSize, BinaryData::pot_orange_a_png,
+     BinaryData::pot_orange_a_pngSize},
+    {&InnerPanel::knobGreen, BinaryData::pot_green_jpg, BinaryData::pot_green_jpgSize, BinaryData::pot_green_a_png,
+     BinaryData::pot_green_a_pngSize},
+    {&InnerPanel::knobGreen2, BinaryData::pot_green2_jpg, BinaryData::pot_green2_jpgSize, BinaryData::pot_green2_a_png,
+     BinaryData::pot_green2_a_pngSize},
+    {&InnerPanel::knobBlue, BinaryData::pot_blue_jpg, BinaryData::pot_blue_jpgSize, BinaryData::pot_blue_a_png,
+     BinaryData::pot_blue_a_pngSize},
 };
 
-juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
-
-void setSwitchImages (SwitchLNF& lnf, const char* offData, int offSize, const char* onData, int onSize)
+juce::Image picture(const char* data, int size)
 {
-    lnf.offImage = picture (offData, offSize);
-    lnf.onImage = picture (onData, onSize);
+    return juce::ImageCache::getFromMemory(data, size);
+}
+
+void setSwitchImages(SwitchLNF& lnf, const char* offData, int offSize, const char* onData, int onSize)
+{
+    lnf.offImage = picture(offData, offSize);
+    lnf.onImage = picture(onData, onSize);
 }
 
 // Decoding the film strips (ten pictures of 25452 x 252) is most of the cost of
@@ -49,18 +52,18 @@ void decodeMissingStripSourcesInParallel()
 
     for (const auto& strip : knobStrips)
     {
-        if (! isKnobSpriteShared (strip.colour))
+        if (!isKnobSpriteShared(strip.colour))
         {
-            sources.emplace_back (strip.colour, strip.colourSize);
-            sources.emplace_back (strip.alpha, strip.alphaSize);
+            sources.emplace_back(strip.colour, strip.colourSize);
+            sources.emplace_back(strip.alpha, strip.alphaSize);
         }
     }
 
     std::vector<std::thread> decoders;
-    decoders.reserve (sources.size());
+    decoders.reserve(sources.size());
 
     for (const auto& [data, size] : sources)
-        decoders.emplace_back ([data = data, size = size] { juce::ImageCache::getFromMemory (data, size); });
+        decoders.emplace_back([data = data, size = size] { juce::ImageCache::getFromMemory(data, size); });
 
     for (auto& decoder : decoders)
         decoder.join();
@@ -71,26 +74,26 @@ void OstrelEditor::loadImages()
 {
     using namespace BinaryData;
 
-    inner.background = picture (pannello_jpg, pannello_jpgSize);
-    inner.vuOn = picture (vu_on_png, vu_on_pngSize);
-    inner.vuOff = picture (vu_off_png, vu_off_pngSize);
+    inner.background = picture(pannello_jpg, pannello_jpgSize);
+    inner.vuOn = picture(vu_on_png, vu_on_pngSize);
+    inner.vuOff = picture(vu_off_png, vu_off_pngSize);
 
     decodeMissingStripSourcesInParallel();
 
     for (const auto& strip : knobStrips)
-        loadKnobSprite (inner.*strip.lnf, strip.colour, strip.colourSize, strip.alpha, strip.alphaSize);
+        loadKnobSprite(inner.*strip.lnf, strip.colour, strip.colourSize, strip.alpha, strip.alphaSize);
 
-    setSwitchImages (inner.switchDrive, switch_drive_clean_png, switch_drive_clean_pngSize,
-                     switch_drive_hot_png, switch_drive_hot_pngSize);
-    setSwitchImages (inner.switchAuto, switch_auto_off_png, switch_auto_off_pngSize,
-                     switch_auto_on_png, switch_auto_on_pngSize);
+    setSwitchImages(inner.switchDrive, switch_drive_clean_png, switch_drive_clean_pngSize, switch_drive_hot_png,
+                    switch_drive_hot_pngSize);
+    setSwitchImages(inner.switchAuto, switch_auto_off_png, switch_auto_off_pngSize, switch_auto_on_png,
+                    switch_auto_on_pngSize);
     // The power switch pictures the machine's power: "on" while the plug-in is not bypassed.
-    setSwitchImages (inner.switchBypass, switch_bypass_on_png, switch_bypass_on_pngSize,
-                     switch_bypass_off_png, switch_bypass_off_pngSize);
-    setSwitchImages (inner.switchSmall, switch_small_off_png, switch_small_off_pngSize,
-                     switch_small_on_png, switch_small_on_pngSize);
-    setSwitchImages (inner.switchBig, switch_big_off_png, switch_big_off_pngSize,
-                     switch_big_on_png, switch_big_on_pngSize);
+    setSwitchImages(inner.switchBypass, switch_bypass_on_png, switch_bypass_on_pngSize, switch_bypass_off_png,
+                    switch_bypass_off_pngSize);
+    setSwitchImages(inner.switchSmall, switch_small_off_png, switch_small_off_pngSize, switch_small_on_png,
+                    switch_small_on_pngSize);
+    setSwitchImages(inner.switchBig, switch_big_off_png, switch_big_off_pngSize, switch_big_on_png,
+                    switch_big_on_pngSize);
 
-    inner.faderCap = picture (fader_cap_png, fader_cap_pngSize);
+    inner.faderCap = picture(fader_cap_png, fader_cap_pngSize);
 }

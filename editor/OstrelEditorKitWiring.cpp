@@ -7,90 +7,94 @@ namespace
 {
 ka::StripTheme productTheme()
 {
-    return { juce::Colour (0xffe49631), juce::Colour (0xffa86f24), "LUMADRIFT", "v2.1.0" };
+    return {juce::Colour(0xffe49631), juce::Colour(0xffa86f24), "LUMADRIFT", "v2.1.0"};
 }
 } // namespace
 
 void OstrelEditor::showPresetName()
 {
-    strip.setPresetName (presetManager->getCurrentPresetName(), presetManager->modified);
+    strip.setPresetName(presetManager->getCurrentPresetName(), presetManager->modified);
 }
 
 void OstrelEditor::wirePresetManager()
 {
-    presetManager = std::make_unique<KAPresetManager> (processorRef.apvts);
+    presetManager = std::make_unique<KAPresetManager>(processorRef.apvts);
     presetManager->initialise();
-    presetManager->onChange = [this] (bool modified) {
-        strip.setPresetName (presetManager->getCurrentPresetName(), modified);
-    };
+    presetManager->onChange = [this](bool modified)
+    { strip.setPresetName(presetManager->getCurrentPresetName(), modified); };
 }
 
 void OstrelEditor::wireStrip()
 {
-    strip.setTheme (productTheme());
-    strip.setScale (scale);
-    strip.setPresetName (presetManager->getCurrentPresetName(), false);
-    addAndMakeVisible (strip);
+    strip.setTheme(productTheme());
+    strip.setScale(scale);
+    strip.setPresetName(presetManager->getCurrentPresetName(), false);
+    addAndMakeVisible(strip);
 
     strip.getPresetNames = [this] { return presetManager->getPresetNames(); };
     strip.getCurrentPresetIndex = [this] { return presetManager->currentIndex; };
     strip.getNumFactoryPresets = [this] { return presetManager->numFactoryPresets; };
-    strip.onPresetSelected = [this] (int index) {
-        presetManager->loadPreset (index);
+    strip.onPresetSelected = [this](int index)
+    {
+        presetManager->loadPreset(index);
         showPresetName();
     };
-    strip.onDeleteUserPreset = [this] (int index) { openDeleteDialog (index); };
+    strip.onDeleteUserPreset = [this](int index) { openDeleteDialog(index); };
     strip.onSave = [this] { openSaveDialog(); };
-    strip.onToggleAB = [this] {
+    strip.onToggleAB = [this]
+    {
         presetManager->toggleAB();
         strip.abIsA = presetManager->abIsA;
         strip.repaint();
     };
-    strip.onInit = [this] {
-        presetManager->loadPreset (0);
+    strip.onInit = [this]
+    {
+        presetManager->loadPreset(0);
         showPresetName();
     };
 }
 
 void OstrelEditor::wireDialogs()
 {
-    addChildComponent (saveOverlay);
-    saveOverlay.setAlwaysOnTop (true);
-    saveOverlay.onSave = [this] (const juce::String& name) {
+    addChildComponent(saveOverlay);
+    saveOverlay.setAlwaysOnTop(true);
+    saveOverlay.onSave = [this](const juce::String& name)
+    {
         // A refused or failed save leaves the manager's preset current: show that,
         // not the typed name as if it had been stored.
-        if (presetManager->saveUserPreset (name))
-            strip.setPresetName (name, false);
+        if (presetManager->saveUserPreset(name))
+            strip.setPresetName(name, false);
         else
             showPresetName();
 
-        saveOverlay.setVisible (false);
+        saveOverlay.setVisible(false);
     };
-    saveOverlay.onCancel = [this] { saveOverlay.setVisible (false); };
+    saveOverlay.onCancel = [this] { saveOverlay.setVisible(false); };
 
-    addChildComponent (deleteOverlay);
-    deleteOverlay.setAlwaysOnTop (true);
+    addChildComponent(deleteOverlay);
+    deleteOverlay.setAlwaysOnTop(true);
     deleteOverlay.onConfirm = [this] { confirmDelete(); };
-    deleteOverlay.onCancel = [this] {
+    deleteOverlay.onCancel = [this]
+    {
         pendingDeleteIndex = -1;
-        deleteOverlay.setVisible (false);
+        deleteOverlay.setVisible(false);
     };
 }
 
-void OstrelEditor::openDeleteDialog (int index)
+void OstrelEditor::openDeleteDialog(int index)
 {
     if (presetManager == nullptr)
         return;
 
     const auto names = presetManager->getPresetNames();
 
-    if (index < 0 || index >= names.size() || presetManager->presets[(size_t) index].isFactory)
+    if (index < 0 || index >= names.size() || presetManager->presets[(size_t)index].isFactory)
         return;
 
     pendingDeleteIndex = index;
     deleteOverlay.presetName = names[index];
-    deleteOverlay.setVisible (true);
-    deleteOverlay.toFront (true);
+    deleteOverlay.setVisible(true);
+    deleteOverlay.toFront(true);
 
     // Focus needs the window on screen.
     if (deleteOverlay.isShowing())
@@ -103,9 +107,9 @@ void OstrelEditor::confirmDelete()
 {
     const auto index = pendingDeleteIndex;
     pendingDeleteIndex = -1;
-    deleteOverlay.setVisible (false);
+    deleteOverlay.setVisible(false);
 
-    if (index < 0 || ! presetManager->deleteUserPreset (index))
+    if (index < 0 || !presetManager->deleteUserPreset(index))
         return;
 
     // Deleting the current preset has made the first preset current.
@@ -114,8 +118,8 @@ void OstrelEditor::confirmDelete()
 
 void OstrelEditor::openSaveDialog()
 {
-    saveOverlay.nameEditor.setText (presetManager->getCurrentPresetName(), false);
-    saveOverlay.setVisible (true);
+    saveOverlay.nameEditor.setText(presetManager->getCurrentPresetName(), false);
+    saveOverlay.setVisible(true);
 
     if (saveOverlay.nameEditor.isShowing())
         saveOverlay.nameEditor.grabKeyboardFocus();

@@ -8,48 +8,53 @@
 
 namespace
 {
-juce::String formatName (juce::AudioProcessor::WrapperType type)
+juce::String formatName(juce::AudioProcessor::WrapperType type)
 {
     switch (type)
     {
-        case juce::AudioProcessor::wrapperType_VST3: return "VST3";
-        case juce::AudioProcessor::wrapperType_AudioUnit: return "AU";
-        case juce::AudioProcessor::wrapperType_Standalone: return "Standalone";
-        default: return {};
+        case juce::AudioProcessor::wrapperType_VST3:
+            return "VST3";
+        case juce::AudioProcessor::wrapperType_AudioUnit:
+            return "AU";
+        case juce::AudioProcessor::wrapperType_Standalone:
+            return "Standalone";
+        default:
+            return {};
     }
 }
 } // namespace
 
 void OstrelEditor::buildTour()
 {
-    tour.setContent (lumadriftTourContent (formatName (processorRef.wrapperType)));
-    tour.setAccent (ka::StripTheme::readableOnDark (juce::Colour (0xffe49631)));
-    tour.targetBounds = [this] (const juce::String& id) { return tourTargetBounds (id); };
+    tour.setContent(lumadriftTourContent(formatName(processorRef.wrapperType)));
+    tour.setAccent(ka::StripTheme::readableOnDark(juce::Colour(0xffe49631)));
+    tour.targetBounds = [this](const juce::String& id) { return tourTargetBounds(id); };
     tour.onChanged = [this] { mirrorTourOnStrip(); };
 
     strip.guideAvailable = true;
     strip.repaint();
-    strip.onGuide = [this] {
+    strip.onGuide = [this]
+    {
         if (tour.isVisible())
             tour.hide();
         else
             tour.show();
     };
-    strip.onGuidePrev = [this] { tour.goTo (tour.page - 1); };
-    strip.onGuideNext = [this] { tour.goTo (tour.page + 1); };
+    strip.onGuidePrev = [this] { tour.goTo(tour.page - 1); };
+    strip.onGuideNext = [this] { tour.goTo(tour.page + 1); };
 
-    addChildComponent (tour);
+    addChildComponent(tour);
 }
 
-juce::Rectangle<int> OstrelEditor::tourTargetBounds (const juce::String& id) const
+juce::Rectangle<int> OstrelEditor::tourTargetBounds(const juce::String& id) const
 {
     for (const auto& row : ldtour::kRects)
     {
         if (id == row.id)
         {
             const auto s = scale;
-            return { juce::roundToInt ((float) row.x * s), juce::roundToInt ((float) row.y * s),
-                     juce::roundToInt ((float) row.w * s), juce::roundToInt ((float) row.h * s) };
+            return {juce::roundToInt((float)row.x * s), juce::roundToInt((float)row.y * s),
+                    juce::roundToInt((float)row.w * s), juce::roundToInt((float)row.h * s)};
         }
     }
 
@@ -59,7 +64,6 @@ juce::Rectangle<int> OstrelEditor::tourTargetBounds (const juce::String& id) con
 void OstrelEditor::mirrorTourOnStrip()
 {
     const auto& pages = tour.content.pages;
-    const auto title = tour.page == 0 ? juce::String ("START")
-                                      : pages[(size_t) (tour.page - 1)].title.toUpperCase();
-    strip.setGuideState (tour.isVisible(), tour.page, (int) pages.size() + 1, title);
+    const auto title = tour.page == 0 ? juce::String("START") : pages[(size_t)(tour.page - 1)].title.toUpperCase();
+    strip.setGuideState(tour.isVisible(), tour.page, (int)pages.size() + 1, title);
 }

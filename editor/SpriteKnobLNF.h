@@ -11,12 +11,11 @@ class SpriteKnobLNF : public juce::LookAndFeel_V4
 public:
     ~SpriteKnobLNF() override;
 
-    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPosProportional, float rotaryStartAngle,
-                           float rotaryEndAngle, juce::Slider&) override;
+    void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                          float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
     /** The frame shown for a slider position (0..1; outside values are clamped). */
-    static int frameFor (float sliderPosProportional, int numFrames) noexcept;
+    static int frameFor(float sliderPosProportional, int numFrames) noexcept;
 
     /** The merged strip, shared with every other holder of the same strip. */
     std::shared_ptr<const juce::Image> sprite;
@@ -27,5 +26,4 @@ public:
 
 /** Fills lnf with the process-wide strip merged from a colour JPEG and a
     greyscale opacity PNG, and sets the frame geometry of the strips. */
-void loadKnobSprite (SpriteKnobLNF& lnf, const void* colourData, int colourSize,
-                     const void* alphaData, int alphaSize);
+void loadKnobSprite(SpriteKnobLNF& lnf, const void* colourData, int colourSize, const void* alphaData, int alphaSize);

@@ -9,11 +9,11 @@ class SwitchLNF : public juce::LookAndFeel_V4
 public:
     ~SwitchLNF() override;
 
-    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
-                               bool shouldDrawAsHighlighted, bool shouldDrawAsDown) override;
-    void drawButtonText (juce::Graphics&, juce::TextButton&,
-                         bool shouldDrawAsHighlighted, bool shouldDrawAsDown) override;
+    void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                              bool shouldDrawAsHighlighted, bool shouldDrawAsDown) override;
+    void drawButtonText(juce::Graphics&, juce::TextButton&, bool shouldDrawAsHighlighted,
+                        bool shouldDrawAsDown) override;
 
-    juce::Image offImage;   // shown while the toggle state is off
-    juce::Image onImage;    // shown while it is on
+    juce::Image offImage; // shown while the toggle state is off
+    juce::Image onImage;  // shown while it is on
 };

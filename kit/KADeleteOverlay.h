@@ -13,8 +13,8 @@ class KADeleteOverlay : public juce::Component
 public:
     KADeleteOverlay();
 
-    void paint (juce::Graphics&) override;
-    bool keyPressed (const juce::KeyPress&) override;
+    void paint(juce::Graphics&) override;
+    bool keyPressed(const juce::KeyPress&) override;
     void resized() override;
 
     std::function<void()> onConfirm;
@@ -26,8 +26,8 @@ public:
 private:
     friend struct ka::KitTestAccess;
 
-    juce::TextButton deleteButton { "DELETE" };
-    juce::TextButton cancelButton { "ANNULLA" };
+    juce::TextButton deleteButton{"DELETE"};
+    juce::TextButton cancelButton{"ANNULLA"};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KADeleteOverlay)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KADeleteOverlay)
 };

@@ -10,10 +10,10 @@ namespace ka::fonts
 /** The four embedded typefaces, usable as an index. */
 enum Face
 {
-    MonoRegular = 0,   // IBM Plex Mono Regular
-    MonoSemiBold = 1,  // IBM Plex Mono SemiBold
-    SansRegular = 2,   // Inter Regular
-    DisplayBold = 3    // Space Grotesk Bold
+    MonoRegular = 0,  // IBM Plex Mono Regular
+    MonoSemiBold = 1, // IBM Plex Mono SemiBold
+    SansRegular = 2,  // Inter Regular
+    DisplayBold = 3   // Space Grotesk Bold
 };
 
 constexpr int numFaces = 4;
@@ -29,11 +29,11 @@ struct Holder
 
     std::array<juce::Typeface::Ptr, numFaces> typefaces;
 
-    JUCE_DECLARE_NON_COPYABLE (Holder)
+    JUCE_DECLARE_NON_COPYABLE(Holder)
 };
 
 /** The face at the given height in pixels (a font height, not a point size). Falls
     back to the installed family of the same name when the embedded font is missing. */
-juce::Font get (Face face, float height);
+juce::Font get(Face face, float height);
 
 } // namespace ka::fonts

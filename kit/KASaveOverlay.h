@@ -13,12 +13,12 @@ class KASaveOverlay : public juce::Component
 public:
     KASaveOverlay();
 
-    void paint (juce::Graphics&) override;
+    void paint(juce::Graphics&) override;
     void resized() override;
 
     /** Called with the trimmed name, only when it is not empty and can name a preset
         file safely; any other text leaves the dialog as it is. */
-    std::function<void (const juce::String&)> onSave;
+    std::function<void(const juce::String&)> onSave;
     std::function<void()> onCancel;
 
     /** The owner sets its text, focus and selection before showing the dialog. */
@@ -29,8 +29,8 @@ private:
 
     void submit();
 
-    juce::TextButton okButton { "OK" };
-    juce::TextButton cancelButton { "ANNULLA" };
+    juce::TextButton okButton{"OK"};
+    juce::TextButton cancelButton{"ANNULLA"};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KASaveOverlay)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KASaveOverlay)
 };

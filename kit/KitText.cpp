@@ -3,22 +3,22 @@
 namespace ka
 {
 
-float textWidth (const juce::Font& font, const juce::String& text)
+float textWidth(const juce::Font& font, const juce::String& text)
 {
     if (text.isEmpty())
         return 0.0f;
 
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, true).getWidth();
+    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox(0, -1, true).getWidth();
 }
 
-juce::String fitWithEllipsis (const juce::Font& font, const juce::String& text, float maxWidth)
+juce::String fitWithEllipsis(const juce::Font& font, const juce::String& text, float maxWidth)
 {
-    if (textWidth (font, text) <= maxWidth)
+    if (textWidth(font, text) <= maxWidth)
         return text;
 
-    const juce::String ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    const juce::String ellipsis = juce::String::charToString((juce::juce_wchar)0x2026);
 
     // Binary search for the longest start that still fits with the ellipsis.
     int fitting = 0;
@@ -28,7 +28,7 @@ juce::String fitWithEllipsis (const juce::Font& font, const juce::String& text, 
     {
         const int mid = (lo + hi) / 2;
 
-        if (textWidth (font, text.substring (0, mid).trimEnd() + ellipsis) <= maxWidth)
+        if (textWidth(font, text.substring(0, mid).trimEnd() + ellipsis) <= maxWidth)
         {
             fitting = mid;
             lo = mid + 1;
@@ -39,14 +39,14 @@ juce::String fitWithEllipsis (const juce::Font& font, const juce::String& text, 
         }
     }
 
-    return text.substring (0, fitting).trimEnd() + ellipsis;
+    return text.substring(0, fitting).trimEnd() + ellipsis;
 }
 
-void drawTextWithEllipsis (juce::Graphics& g, const juce::String& text,
-                           juce::Rectangle<int> area, juce::Justification justification)
+void drawTextWithEllipsis(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                          juce::Justification justification)
 {
-    const auto shown = fitWithEllipsis (g.getCurrentFont(), text, (float) area.getWidth());
-    g.drawText (shown, area, justification, false);
+    const auto shown = fitWithEllipsis(g.getCurrentFont(), text, (float)area.getWidth());
+    g.drawText(shown, area, justification, false);
 }
 
 } // namespace ka

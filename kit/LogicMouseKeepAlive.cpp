@@ -12,8 +12,8 @@ constexpr int idleRateHz = 2;
 
 LogicMouseKeepAlive::LogicMouseKeepAlive()
 {
-    setInterceptsMouseClicks (false, false);
-    setOpaque (true);
+    setInterceptsMouseClicks(false, false);
+    setOpaque(true);
 }
 
 LogicMouseKeepAlive::~LogicMouseKeepAlive()
@@ -22,33 +22,48 @@ LogicMouseKeepAlive::~LogicMouseKeepAlive()
     stopWatchingParent();
 }
 
-void LogicMouseKeepAlive::paint (juce::Graphics& g)
+void LogicMouseKeepAlive::paint(juce::Graphics& g)
 {
-    g.fillAll (palette::background);
+    g.fillAll(palette::background);
 }
 
-void LogicMouseKeepAlive::mouseMove (const juce::MouseEvent&)  { mouseActivity(); }
-void LogicMouseKeepAlive::mouseEnter (const juce::MouseEvent&) { mouseActivity(); }
-void LogicMouseKeepAlive::mouseDown (const juce::MouseEvent&)  { mouseActivity(); }
-void LogicMouseKeepAlive::mouseDrag (const juce::MouseEvent&)  { mouseActivity(); }
-void LogicMouseKeepAlive::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) { mouseActivity(); }
+void LogicMouseKeepAlive::mouseMove(const juce::MouseEvent&)
+{
+    mouseActivity();
+}
+void LogicMouseKeepAlive::mouseEnter(const juce::MouseEvent&)
+{
+    mouseActivity();
+}
+void LogicMouseKeepAlive::mouseDown(const juce::MouseEvent&)
+{
+    mouseActivity();
+}
+void LogicMouseKeepAlive::mouseDrag(const juce::MouseEvent&)
+{
+    mouseActivity();
+}
+void LogicMouseKeepAlive::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&)
+{
+    mouseActivity();
+}
 
 void LogicMouseKeepAlive::mouseActivity()
 {
-    if (! enabled)
+    if (!enabled)
         return;
 
     fastUntilMs = juce::Time::getMillisecondCounter() + burstLengthMs;
-    setRate (burstRateHz);
+    setRate(burstRateHz);
 }
 
-void LogicMouseKeepAlive::setRate (int hz)
+void LogicMouseKeepAlive::setRate(int hz)
 {
     if (rateHz == hz && isTimerRunning())
         return;
 
     rateHz = hz;
-    startTimer (1000 / hz);
+    startTimer(1000 / hz);
 }
 
 void LogicMouseKeepAlive::timerCallback()
@@ -56,14 +71,14 @@ void LogicMouseKeepAlive::timerCallback()
     repaint();
 
     // Signed difference, so the comparison survives the counter's wrap-around.
-    if (rateHz == burstRateHz && (juce::int32) (juce::Time::getMillisecondCounter() - fastUntilMs) >= 0)
-        setRate (idleRateHz);
+    if (rateHz == burstRateHz && (juce::int32)(juce::Time::getMillisecondCounter() - fastUntilMs) >= 0)
+        setRate(idleRateHz);
 }
 
 void LogicMouseKeepAlive::stopWatchingParent()
 {
     if (auto* parent = watchedParent.get())
-        parent->removeMouseListener (this);
+        parent->removeMouseListener(this);
 
     watchedParent = nullptr;
 }
@@ -76,7 +91,7 @@ void LogicMouseKeepAlive::parentHierarchyChanged()
     {
         if (auto* parent = getParentComponent())
         {
-            parent->addMouseListener (this, true);
+            parent->addMouseListener(this, true);
             watchedParent = parent;
         }
     }

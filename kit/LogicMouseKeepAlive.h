@@ -17,13 +17,13 @@ public:
     LogicMouseKeepAlive();
     ~LogicMouseKeepAlive() override;
 
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMove(const juce::MouseEvent&) override;
+    void mouseEnter(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void parentHierarchyChanged() override;
-    void paint (juce::Graphics&) override;
+    void paint(juce::Graphics&) override;
 
     /** Set before the component is added to its parent; false by default. */
     bool enabled = false;
@@ -33,14 +33,14 @@ private:
 
     void timerCallback() override;
     void mouseActivity();
-    void setRate (int hz);
+    void setRate(int hz);
     void stopWatchingParent();
 
     juce::uint32 fastUntilMs = 0;
     int rateHz = 0;
     juce::WeakReference<juce::Component> watchedParent;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LogicMouseKeepAlive)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LogicMouseKeepAlive)
 };
 
 } // namespace ka

@@ -22,39 +22,38 @@ namespace ka
       extension or by spaces: CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9,
       LPT0 to LPT9 and COM/LPT followed by a superscript digit one to three.
 */
-inline bool isSafePresetName (const juce::String& trimmedName)
+inline bool isSafePresetName(const juce::String& trimmedName)
 {
     constexpr int maxUtf8Bytes = 200;
 
     if (trimmedName.isEmpty() || trimmedName != trimmedName.trim())
         return false;
 
-    if ((int) trimmedName.getNumBytesAsUTF8() > maxUtf8Bytes)
+    if ((int)trimmedName.getNumBytesAsUTF8() > maxUtf8Bytes)
         return false;
 
-    for (auto p = trimmedName.getCharPointer(); ! p.isEmpty();)
+    for (auto p = trimmedName.getCharPointer(); !p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
 
         if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
             return false;
 
-        if (juce::String ("/\\<>:\"|?*").containsChar (c))
+        if (juce::String("/\\<>:\"|?*").containsChar(c))
             return false;
     }
 
-    if (trimmedName.startsWithChar ('~') || trimmedName.endsWithChar ('.'))
-        return false;   // also covers "." and ".."
+    if (trimmedName.startsWithChar('~') || trimmedName.endsWithChar('.'))
+        return false; // also covers "." and ".."
 
     // Windows resolves a device name before any extension and ignores spaces
     // in front of the dot: "con.txt" and "NUL .kapreset" name devices.
-    const auto stem = trimmedName.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+    const auto stem = trimmedName.upToFirstOccurrenceOf(".", false, false).trimEnd().toUpperCase();
 
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL"
-        || stem == "CONIN$" || stem == "CONOUT$")
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$")
         return false;
 
-    if (stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")))
+    if (stem.length() == 4 && (stem.startsWith("COM") || stem.startsWith("LPT")))
     {
         const auto last = stem.getLastCharacter();
 

@@ -7,10 +7,10 @@ namespace ka
 {
 namespace
 {
-double linearChannel (juce::uint8 channel)
+double linearChannel(juce::uint8 channel)
 {
     const double s = channel / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
 }
 
 constexpr double backgroundLuminancePlusOffset = 0.06171121601287127;
@@ -19,21 +19,20 @@ constexpr double nearBlackLuminance = 0.02;
 constexpr int maxLighteningSteps = 24;
 } // namespace
 
-double relativeLuminance (juce::Colour colour)
+double relativeLuminance(juce::Colour colour)
 {
-    return 0.2126 * linearChannel (colour.getRed())
-         + 0.7152 * linearChannel (colour.getGreen())
-         + 0.0722 * linearChannel (colour.getBlue());
+    return 0.2126 * linearChannel(colour.getRed()) + 0.7152 * linearChannel(colour.getGreen())
+           + 0.0722 * linearChannel(colour.getBlue());
 }
 
-double contrastOnKitBackground (juce::Colour colour)
+double contrastOnKitBackground(juce::Colour colour)
 {
-    return (relativeLuminance (colour) + 0.05) / backgroundLuminancePlusOffset;
+    return (relativeLuminance(colour) + 0.05) / backgroundLuminancePlusOffset;
 }
 
-juce::Colour StripTheme::readableOnDark (juce::Colour colour)
+juce::Colour StripTheme::readableOnDark(juce::Colour colour)
 {
-    if (relativeLuminance (colour) < nearBlackLuminance)
+    if (relativeLuminance(colour) < nearBlackLuminance)
         return palette::defaultAccent;
 
     auto candidate = colour;
@@ -41,11 +40,11 @@ juce::Colour StripTheme::readableOnDark (juce::Colour colour)
 
     for (int step = 0;; ++step)
     {
-        if (contrastOnKitBackground (candidate) >= minimumContrast || step == maxLighteningSteps)
+        if (contrastOnKitBackground(candidate) >= minimumContrast || step == maxLighteningSteps)
             return candidate;
 
         amount += 0.04f;
-        candidate = colour.interpolatedWith (juce::Colours::white, amount);
+        candidate = colour.interpolatedWith(juce::Colours::white, amount);
     }
 }
 

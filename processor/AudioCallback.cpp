@@ -8,7 +8,7 @@ namespace
 void widenMonoInput(const juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
     if (buffer.getNumChannels() >= 2 && processor.getTotalNumInputChannels() == 1 && buffer.getNumSamples() > 0
-        && ! buffer.hasBeenCleared())
+        && !buffer.hasBeenCleared())
         buffer.copyFrom(1, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
@@ -36,12 +36,10 @@ void OstrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     if (resetRequested.exchange(false, std::memory_order_acq_rel))
         dsp.reset();
 
-    const ParameterSnapshot p { inputGainRaw->load(),   lowGainRaw->load(),  highGainRaw->load(),
-                                gainModeRaw->load(),    tapeDriveRaw->load(), wowFlutterRaw->load(),
-                                wearRaw->load(),        biasRaw->load(),     speedRaw->load(),
-                                tapeInRaw->load(),      tapeTypeRaw->load(), dbxOnRaw->load(),
-                                outputLevelRaw->load(), blendRaw->load(),    bypassRaw->load(),
-                                autoGainRaw->load() };
+    const ParameterSnapshot p{inputGainRaw->load(),   lowGainRaw->load(),    highGainRaw->load(), gainModeRaw->load(),
+                              tapeDriveRaw->load(),   wowFlutterRaw->load(), wearRaw->load(),     biasRaw->load(),
+                              speedRaw->load(),       tapeInRaw->load(),     tapeTypeRaw->load(), dbxOnRaw->load(),
+                              outputLevelRaw->load(), blendRaw->load(),      bypassRaw->load(),   autoGainRaw->load()};
 
     widenMonoInput(*this, buffer);
 

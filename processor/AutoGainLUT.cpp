@@ -10,15 +10,18 @@ namespace Lumadrift::AutoGainLUT
 namespace
 {
 // NaN reads as 0.
-float clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+float clamp01(float x)
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
 
 // Linear read of an axis of n entries at a step position 0..n-1.
 template <int n>
 float readAxis(const float (&axis)[n], float position)
 {
-    const int i = (int) position;
+    const int i = (int)position;
     const int j = std::min(i + 1, n - 1);
-    const float f = position - (float) i;
+    const float f = position - (float)i;
     return axis[i] + (axis[j] - axis[i]) * f;
 }
 
@@ -43,14 +46,14 @@ float withTapeOffsets(float compensation, const OffsetTables& tables, int gainMo
 
 float bilinear16x16(const float* table, int gainMode, float inputIndex, float drive)
 {
-    const int i = std::clamp((int) inputIndex, 0, 15);
+    const int i = std::clamp((int)inputIndex, 0, 15);
     const int i1 = std::min(i + 1, 15);
-    const float fa = inputIndex - (float) i;
+    const float fa = inputIndex - (float)i;
 
     const float q = clamp01(drive) * 15.0f;
-    const int d = (int) q;
+    const int d = (int)q;
     const int d1 = std::min(d + 1, 15);
-    const float fd = q - (float) d;
+    const float fd = q - (float)d;
 
     const float* rows = table + std::clamp(gainMode, 0, 1) * 16 * 16;
     const auto at = [rows](int driveStep, int inputStep) { return rows[driveStep * 16 + inputStep]; };
@@ -62,7 +65,7 @@ float bilinear16x16(const float* table, int gainMode, float inputIndex, float dr
 
 float compensationGain(float dB)
 {
-    if (! (dB > -80.0f))
+    if (!(dB > -80.0f))
         return 0.0f;
     return std::pow(10.0f, 0.05f * dB);
 }
@@ -73,14 +76,14 @@ float lookupDb(bool tapeIn, bool gainMode, float inputGain, float tapeDrive, flo
     const int g = gainMode ? 1 : 0;
     const float position = clamp01(inputGain) * 15.0f;
 
-    if (! tapeIn)
+    if (!tapeIn)
         return readAxis(kCompDb_tapeOff[g], position);
 
     const bool dbx = dbxOn;
-    const float compensation = bilinear16x16(&(dbx ? kCompDb_tapeOn_dbx : kCompDb_tapeOn)[0][0][0], g, position,
-                                             tapeDrive);
-    const OffsetTables offsets { dbx ? kBiasOffsetDb_dbx : kBiasOffsetDb, dbx ? kSpeedOffsetDb_dbx : kSpeedOffsetDb,
-                                 dbx ? kWearOffsetDb_dbx : kWearOffsetDb };
+    const float compensation =
+        bilinear16x16(&(dbx ? kCompDb_tapeOn_dbx : kCompDb_tapeOn)[0][0][0], g, position, tapeDrive);
+    const OffsetTables offsets{dbx ? kBiasOffsetDb_dbx : kBiasOffsetDb, dbx ? kSpeedOffsetDb_dbx : kSpeedOffsetDb,
+                               dbx ? kWearOffsetDb_dbx : kWearOffsetDb};
     return withTapeOffsets(compensation, offsets, g, bias, speedIndex, wear);
 }
 
@@ -90,13 +93,13 @@ float inputLevelDb(float inputGain)
 {
     const double x = clamp01(inputGain);
     if (x <= 0.5)
-        return (float) (20.0 * std::log10(std::max(1.0e-9, 8.0 * x * x * x)));
-    return (float) ld_mixer::trimGainDb(std::clamp((x - 0.5) * 2.0, 0.0, 1.0));
+        return (float)(20.0 * std::log10(std::max(1.0e-9, 8.0 * x * x * x)));
+    return (float)ld_mixer::trimGainDb(std::clamp((x - 0.5) * 2.0, 0.0, 1.0));
 }
 
 float inputIndex(float levelDb)
 {
-    if (! (levelDb > kInputDb[0]))
+    if (!(levelDb > kInputDb[0]))
         return 0.0f;
     if (levelDb >= kInputDb[15])
         return 15.0f;
@@ -104,7 +107,7 @@ float inputIndex(float levelDb)
     int t = 0;
     while (t < 14 && levelDb > kInputDb[t + 1])
         ++t;
-    return (float) t + (levelDb - kInputDb[t]) / (kInputDb[t + 1] - kInputDb[t]);
+    return (float)t + (levelDb - kInputDb[t]) / (kInputDb[t + 1] - kInputDb[t]);
 }
 
 float lookupDb(bool tapeIn, bool gainMode, float inputGain, float tapeDrive, float bias, int speedIndex, float wear,
@@ -113,14 +116,13 @@ float lookupDb(bool tapeIn, bool gainMode, float inputGain, float tapeDrive, flo
     const int g = gainMode ? 1 : 0;
     const float r = inputIndex(inputLevelDb(inputGain));
 
-    if (! tapeIn)
+    if (!tapeIn)
         return readAxis(kCompDb_tapeOff[g], r); // r is already within 0..15
 
     const bool dbx = dbxOn;
-    const float compensation = bilinear16x16(&(dbx ? kCompDb_tapeOn_dbx : kCompDb_tapeOn)[0][0][0], g, r,
-                                             tapeDrive);
-    const OffsetTables offsets { dbx ? kBiasOffsetDb_dbx : kBiasOffsetDb, dbx ? kSpeedOffsetDb_dbx : kSpeedOffsetDb,
-                                 dbx ? kWearOffsetDb_dbx : kWearOffsetDb };
+    const float compensation = bilinear16x16(&(dbx ? kCompDb_tapeOn_dbx : kCompDb_tapeOn)[0][0][0], g, r, tapeDrive);
+    const OffsetTables offsets{dbx ? kBiasOffsetDb_dbx : kBiasOffsetDb, dbx ? kSpeedOffsetDb_dbx : kSpeedOffsetDb,
+                               dbx ? kWearOffsetDb_dbx : kWearOffsetDb};
     return withTapeOffsets(compensation, offsets, g, bias, speedIndex, wear);
 }
 } // namespace Mixer

@@ -23,7 +23,7 @@ inline constexpr int kMeasureSamples = 13230;
 inline constexpr double kLevelDbfs = -18.0;
 
 inline constexpr int kToneCount = 7;
-inline constexpr double kToneHz[kToneCount] = { 100.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0 };
+inline constexpr double kToneHz[kToneCount] = {100.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0};
 
 // Sample n (from 0) of one channel of the reference signal.
 inline double sample(long n)
@@ -36,7 +36,7 @@ inline double sample(long n)
     for (int k = 0; k < kToneCount; ++k)
     {
         const double phase = pi * k * k / kToneCount;
-        const double cycles = std::fmod(kToneHz[k] * (double) n / kSampleRate, 1.0);
+        const double cycles = std::fmod(kToneHz[k] * (double)n / kSampleRate, 1.0);
         value += amplitude * std::sin(2.0 * pi * cycles + phase);
     }
     return value;
@@ -48,7 +48,7 @@ inline double levelDb(const float* left, const float* right, int numSamples)
 {
     double sum = 0.0;
     for (int i = 0; i < numSamples; ++i)
-        sum += (double) left[i] * left[i] + (double) right[i] * right[i];
+        sum += (double)left[i] * left[i] + (double)right[i] * right[i];
     const double meanPower = sum / (2.0 * numSamples);
     return meanPower > 0.0 ? 10.0 * std::log10(meanPower) : -300.0;
 }

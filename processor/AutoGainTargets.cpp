@@ -10,7 +10,8 @@ void setCompensationTargets(OstrelDSP& dsp, const AutoGainControls& c)
     const float speedPosition = 2.0f * c.speed + 0.5f;
     const int speedIndex = speedPosition >= 2.0f ? 2 : (speedPosition >= 1.0f ? 1 : 0);
 
-    const auto setTargets = [&](LinearRamp& legacy, LinearRamp& mixer, bool tapeIn, bool hot, bool dbx) {
+    const auto setTargets = [&](LinearRamp& legacy, LinearRamp& mixer, bool tapeIn, bool hot, bool dbx)
+    {
         legacy.setTargetValue(
             compensationGain(lookupDb(tapeIn, hot, c.inputGain, c.tapeDrive, c.bias, speedIndex, c.wear, dbx)));
         mixer.setTargetValue(

@@ -23,7 +23,7 @@ const std::array<FactoryPresetRow, numFactoryPresetRows>& factoryPresetRows();
 // model with one PARAM child per parameter, written as indented XML with CR LF
 // line ends.
 juce::String makePresetXML(float inputGain, float lowGain, float highGain, float tapeDrive, float wowFlutter,
-                           float wear, float bias, float blend, float outputLevel, int gainMode, int tapeIn,
-                           int speed, int tapeType, int dbxOn, int autoGain);
+                           float wear, float bias, float blend, float outputLevel, int gainMode, int tapeIn, int speed,
+                           int tapeType, int dbxOn, int autoGain);
 
 juce::String makePresetXML(const FactoryPresetRow& row);

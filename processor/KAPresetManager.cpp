@@ -12,10 +12,10 @@ namespace
 // Every parameter except bypass and autoGain: switching those two never
 // marks a preset as modified.
 constexpr const char* listenedParameters[] = {
-    ostrel::param::inputGain, ostrel::param::tapeDrive, ostrel::param::wowFlutter, ostrel::param::wear,
-    ostrel::param::bias,      ostrel::param::blend,     ostrel::param::lowGain,    ostrel::param::highGain,
-    ostrel::param::outputLevel, ostrel::param::gainMode, ostrel::param::tapeIn,    ostrel::param::speed,
-    ostrel::param::tapeType,  ostrel::param::dbxOn,
+    ostrel::param::inputGain,   ostrel::param::tapeDrive, ostrel::param::wowFlutter, ostrel::param::wear,
+    ostrel::param::bias,        ostrel::param::blend,     ostrel::param::lowGain,    ostrel::param::highGain,
+    ostrel::param::outputLevel, ostrel::param::gainMode,  ostrel::param::tapeIn,     ostrel::param::speed,
+    ostrel::param::tapeType,    ostrel::param::dbxOn,
 };
 } // namespace
 
@@ -50,23 +50,23 @@ juce::File KAPresetManager::getUserPresetFolder()
 void KAPresetManager::loadFactoryPresets()
 {
     for (const auto& row : factoryPresetRows())
-        presets.push_back({ juce::String::fromUTF8(row.name), makePresetXML(row), true });
+        presets.push_back({juce::String::fromUTF8(row.name), makePresetXML(row), true});
 
-    numFactoryPresets = (int) presets.size();
+    numFactoryPresets = (int)presets.size();
 }
 
 void KAPresetManager::scanUserPresets()
 {
     for (auto& found : ostrel::presets::scanFolder(getUserPresetFolder()))
-        presets.push_back({ found.name, found.text, false, found.file });
+        presets.push_back({found.name, found.text, false, found.file});
 }
 
 juce::String KAPresetManager::getCurrentPresetName() const
 {
-    if (currentIndex < 0 || currentIndex >= (int) presets.size())
+    if (currentIndex < 0 || currentIndex >= (int)presets.size())
         return "Init";
 
-    return presets[(size_t) currentIndex].name;
+    return presets[(size_t)currentIndex].name;
 }
 
 juce::StringArray KAPresetManager::getPresetNames() const
@@ -81,11 +81,11 @@ juce::StringArray KAPresetManager::getPresetNames() const
 
 void KAPresetManager::loadPreset(int index)
 {
-    if (index < 0 || index >= (int) presets.size())
+    if (index < 0 || index >= (int)presets.size())
         return;
 
     currentIndex = index;
-    applyPreset(presets[(size_t) index]);
+    applyPreset(presets[(size_t)index]);
     clearModified();
 }
 
@@ -96,24 +96,24 @@ bool KAPresetManager::saveUserPreset(const juce::String& name)
         return false;
 
     const auto xml = currentStateXml();
-    if (! ostrel::presets::writeFile(target, xml))
+    if (!ostrel::presets::writeFile(target, xml))
         return false;
 
     // Names match exactly, letter case included; factory entries never match,
     // so saving under a factory name adds a user preset of that name.
     const auto existing = std::find_if(presets.begin(), presets.end(),
-                                       [&name](const KAPreset& p) { return ! p.isFactory && p.name == name; });
+                                       [&name](const KAPreset& p) { return !p.isFactory && p.name == name; });
 
     if (existing != presets.end())
     {
         existing->xml = xml;
         existing->file = target;
-        currentIndex = (int) std::distance(presets.begin(), existing);
+        currentIndex = (int)std::distance(presets.begin(), existing);
     }
     else
     {
-        presets.push_back({ name, xml, false, target });
-        currentIndex = (int) presets.size() - 1;
+        presets.push_back({name, xml, false, target});
+        currentIndex = (int)presets.size() - 1;
     }
 
     clearModified();
@@ -122,10 +122,10 @@ bool KAPresetManager::saveUserPreset(const juce::String& name)
 
 bool KAPresetManager::deleteUserPreset(int index)
 {
-    if (index < 0 || index >= (int) presets.size() || presets[(size_t) index].isFactory)
+    if (index < 0 || index >= (int)presets.size() || presets[(size_t)index].isFactory)
         return false;
 
-    if (! ostrel::presets::deleteFile(presets[(size_t) index].file))
+    if (!ostrel::presets::deleteFile(presets[(size_t)index].file))
         return false;
 
     presets.erase(presets.begin() + index);
@@ -172,7 +172,7 @@ void KAPresetManager::toggleAB()
 
 void KAPresetManager::parameterChanged(const juce::String&, float)
 {
-    if (! loading.load(std::memory_order_acquire))
+    if (!loading.load(std::memory_order_acquire))
         dirty.store(true, std::memory_order_release);
 }
 

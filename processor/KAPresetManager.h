@@ -9,10 +9,10 @@
 // One entry of the preset list, copied by value.
 struct KAPreset
 {
-    juce::String name;       // factory table name, or the user file name without extension
-    juce::String xml;        // the complete parameter state as XML text
-    bool isFactory = false;  // compiled in: never overwritten or deleted
-    juce::File file {};      // user presets: the file the entry was read from or saved to
+    juce::String name;      // factory table name, or the user file name without extension
+    juce::String xml;       // the complete parameter state as XML text
+    bool isFactory = false; // compiled in: never overwritten or deleted
+    juce::File file{};      // user presets: the file the entry was read from or saved to
 };
 
 // The preset list the bottom strip shows (factory presets first, then the
@@ -71,9 +71,9 @@ public:
     int currentIndex = 0;
     int numFactoryPresets = 0;
     bool modified = false;
-    std::atomic<bool> loading { false };
+    std::atomic<bool> loading{false};
     // Set by parameterChanged, taken by the editor timer with an exchange.
-    std::atomic<bool> dirty { false };
+    std::atomic<bool> dirty{false};
 
 private:
     void loadFactoryPresets();

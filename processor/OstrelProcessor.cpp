@@ -5,10 +5,10 @@
 OstrelProcessor::OstrelProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      editorScale(0.45f),
-      mixerModel(true),
-      apvts(*this, nullptr, "OstrelParams", createParams())
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+    , editorScale(0.45f)
+    , mixerModel(true)
+    , apvts(*this, nullptr, "OstrelParams", createParams())
 {
     resetRequested.store(false);
     inputGainRaw = apvts.getRawParameterValue(ostrel::param::inputGain);
@@ -35,7 +35,10 @@ OstrelProcessor::OstrelProcessor()
 
 OstrelProcessor::~OstrelProcessor() = default;
 
-const juce::String OstrelProcessor::getName() const { return "KA Lumadrift"; }
+const juce::String OstrelProcessor::getName() const
+{
+    return "KA Lumadrift";
+}
 
 void OstrelProcessor::prepareToPlay(double sampleRate, int)
 {
@@ -50,21 +53,42 @@ void OstrelProcessor::prepareToPlay(double sampleRate, int)
     resetRequested.store(false);
 }
 
-void OstrelProcessor::releaseResources() { dsp.reset(); }
+void OstrelProcessor::releaseResources()
+{
+    dsp.reset();
+}
 
-double OstrelProcessor::getTailLengthSeconds() const { return 0.3; }
-bool OstrelProcessor::acceptsMidi() const { return false; }
-bool OstrelProcessor::producesMidi() const { return false; }
-bool OstrelProcessor::isMidiEffect() const { return false; }
+double OstrelProcessor::getTailLengthSeconds() const
+{
+    return 0.3;
+}
+bool OstrelProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool OstrelProcessor::producesMidi() const
+{
+    return false;
+}
+bool OstrelProcessor::isMidiEffect() const
+{
+    return false;
+}
 
-void OstrelProcessor::reset() { resetRequested.store(true, std::memory_order_release); }
+void OstrelProcessor::reset()
+{
+    resetRequested.store(true, std::memory_order_release);
+}
 
 namespace
 {
-std::atomic<OstrelProcessor::EditorMaker> editorMaker { nullptr };
+std::atomic<OstrelProcessor::EditorMaker> editorMaker{nullptr};
 }
 
-void OstrelProcessor::setEditorMaker(EditorMaker maker) noexcept { editorMaker.store(maker); }
+void OstrelProcessor::setEditorMaker(EditorMaker maker) noexcept
+{
+    editorMaker.store(maker);
+}
 
 juce::AudioProcessorEditor* OstrelProcessor::createEditor()
 {
@@ -73,13 +97,25 @@ juce::AudioProcessorEditor* OstrelProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor(*this);
 }
 
-bool OstrelProcessor::hasEditor() const { return true; }
-int OstrelProcessor::getNumPrograms() { return 1; }
-int OstrelProcessor::getCurrentProgram() { return 0; }
+bool OstrelProcessor::hasEditor() const
+{
+    return true;
+}
+int OstrelProcessor::getNumPrograms()
+{
+    return 1;
+}
+int OstrelProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void OstrelProcessor::setCurrentProgram(int) {}
 // Hosts list the single program by name; presets are handled by the preset
 // manager, not through programs, so nothing is stored under this name.
-const juce::String OstrelProcessor::getProgramName(int index) { return index == 0 ? "Default" : juce::String(); }
+const juce::String OstrelProcessor::getProgramName(int index)
+{
+    return index == 0 ? "Default" : juce::String();
+}
 void OstrelProcessor::changeProgramName(int, const juce::String&) {}
 
 bool OstrelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

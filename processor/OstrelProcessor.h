@@ -53,7 +53,7 @@ public:
     std::atomic<bool> mixerModel;
     juce::AudioProcessorValueTreeState apvts;
     OstrelDSP dsp;
-    std::atomic<bool> resetRequested { false };
+    std::atomic<bool> resetRequested{false};
 
     std::atomic<float>* inputGainRaw = nullptr;
     std::atomic<float>* lowGainRaw = nullptr;

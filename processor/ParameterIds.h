@@ -21,8 +21,8 @@ inline constexpr const char* blend = "blend";
 inline constexpr const char* bypass = "bypass";
 inline constexpr const char* autoGain = "autoGain";
 
-inline constexpr const char* all[] = { inputGain, lowGain,  highGain,    gainMode, tapeDrive, wowFlutter,
-                                       wear,      bias,     speed,       tapeIn,   tapeType,  dbxOn,
-                                       outputLevel, blend,  bypass,      autoGain };
+inline constexpr const char* all[] = {inputGain,   lowGain, highGain, gainMode, tapeDrive, wowFlutter,
+                                      wear,        bias,    speed,    tapeIn,   tapeType,  dbxOn,
+                                      outputLevel, blend,   bypass,   autoGain};
 inline constexpr int count = 16;
 } // namespace ostrel::param

@@ -8,7 +8,10 @@ namespace
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 using Params = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
 
-juce::NormalisableRange<float> unitRange(float step) { return { 0.0f, 1.0f, step, 1.0f }; }
+juce::NormalisableRange<float> unitRange(float step)
+{
+    return {0.0f, 1.0f, step, 1.0f};
+}
 
 using TextFunction = juce::String (*)(float);
 using ParseFunction = float (*)(const juce::String&);
@@ -30,43 +33,44 @@ juce::AudioParameterFloatAttributes plainAttributes(TextFunction text, ParseFunc
 
 // The channel model is read at every call, so the texts change with the
 // model while the parameters stay as they are.
-bool inMixerModel(const OstrelProcessor& processor) { return processor.mixerModel.load(std::memory_order_relaxed); }
+bool inMixerModel(const OstrelProcessor& processor)
+{
+    return processor.mixerModel.load(std::memory_order_relaxed);
+}
 
 juce::AudioParameterFloatAttributes eqAttributes(const OstrelProcessor& processor, TextFunction mixerText,
                                                  ParseFunction mixerParse)
 {
     return juce::AudioParameterFloatAttributes()
-        .withStringFromValueFunction([&processor, mixerText](float value, int) {
-            return inMixerModel(processor) ? mixerText(value) : LDParamText::eqTextLegacy(value);
-        })
-        .withValueFromStringFunction([&processor, mixerParse](const juce::String& typed) {
-            return inMixerModel(processor) ? mixerParse(typed) : LDParamText::eqValueLegacy(typed);
-        });
+        .withStringFromValueFunction(
+            [&processor, mixerText](float value, int)
+            { return inMixerModel(processor) ? mixerText(value) : LDParamText::eqTextLegacy(value); })
+        .withValueFromStringFunction(
+            [&processor, mixerParse](const juce::String& typed)
+            { return inMixerModel(processor) ? mixerParse(typed) : LDParamText::eqValueLegacy(typed); });
 }
 
 juce::AudioParameterFloatAttributes inputGainAttributes(const OstrelProcessor& processor)
 {
     return juce::AudioParameterFloatAttributes()
-        .withStringFromValueFunction([&processor](float value, int) {
-            return LDParamText::inputGainText(value, inMixerModel(processor));
-        })
-        .withValueFromStringFunction([&processor](const juce::String& typed) {
-            return LDParamText::inputGainValue(typed, inMixerModel(processor));
-        });
+        .withStringFromValueFunction([&processor](float value, int)
+                                     { return LDParamText::inputGainText(value, inMixerModel(processor)); })
+        .withValueFromStringFunction([&processor](const juce::String& typed)
+                                     { return LDParamText::inputGainValue(typed, inMixerModel(processor)); });
 }
 
 void addFloat(Params& params, const char* id, const char* name, float step, float defaultValue,
               juce::AudioParameterFloatAttributes attributes = {})
 {
-    params.push_back(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID { id, 1 }, name,
-                                                                 unitRange(step), defaultValue, attributes));
+    params.push_back(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id, 1}, name, unitRange(step),
+                                                                 defaultValue, attributes));
 }
 
 void addBool(Params& params, const char* id, const char* name, bool defaultValue,
              juce::AudioParameterBoolAttributes attributes = {})
 {
     params.push_back(
-        std::make_unique<juce::AudioParameterBool>(juce::ParameterID { id, 1 }, name, defaultValue, attributes));
+        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, 1}, name, defaultValue, attributes));
 }
 } // namespace
 
@@ -98,5 +102,5 @@ juce::AudioProcessorValueTreeState::ParameterLayout OstrelProcessor::createParam
     addBool(params, id::bypass, "Bypass", false);
     addBool(params, id::autoGain, "Auto Gain", false);
 
-    return { params.begin(), params.end() };
+    return {params.begin(), params.end()};
 }

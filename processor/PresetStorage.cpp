@@ -8,11 +8,11 @@
 
 #include <PresetNameRules.h>
 
-#if ! JUCE_WINDOWS
- #include <cerrno>
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
+#if !JUCE_WINDOWS
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace ostrel::presets
@@ -39,22 +39,24 @@ ReadResult readRegularFile(const juce::File& file, juce::MemoryBlock& bytes)
     bytes.reset();
 
 #if JUCE_WINDOWS
-    if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+    if (!file.existsAsFile() || file.getSize() > maxPresetFileBytes)
         return ReadResult::notAPresetFile;
 
     juce::FileInputStream in(file);
-    if (! in.openedOk())
+    if (!in.openedOk())
         return ReadResult::unreadable;
 
-    in.readIntoMemoryBlock(bytes, (ssize_t) maxPresetFileBytes + 1);
-    return (std::int64_t) bytes.getSize() <= maxPresetFileBytes ? ReadResult::ok : ReadResult::notAPresetFile;
+    in.readIntoMemoryBlock(bytes, (ssize_t)maxPresetFileBytes + 1);
+    return (std::int64_t)bytes.getSize() <= maxPresetFileBytes ? ReadResult::ok : ReadResult::notAPresetFile;
 #else
     const auto path = file.getFullPathName();
     const auto isSmallRegularFile = [](const struct stat& info)
-    { return S_ISREG(info.st_mode) && (std::int64_t) info.st_size <= maxPresetFileBytes; };
+    { return S_ISREG(info.st_mode) && (std::int64_t)info.st_size <= maxPresetFileBytes; };
 
-    struct stat info {};
-    if (::stat(path.toRawUTF8(), &info) != 0 || ! isSmallRegularFile(info))
+    struct stat info
+    {
+    };
+    if (::stat(path.toRawUTF8(), &info) != 0 || !isSmallRegularFile(info))
         return ReadResult::notAPresetFile;
 
     // Should the entry have been swapped for a FIFO since the check above,
@@ -65,7 +67,7 @@ ReadResult readRegularFile(const juce::File& file, juce::MemoryBlock& bytes)
 
     auto result = ReadResult::ok;
 
-    if (::fstat(fd, &info) != 0 || ! isSmallRegularFile(info))
+    if (::fstat(fd, &info) != 0 || !isSmallRegularFile(info))
     {
         result = ReadResult::notAPresetFile;
     }
@@ -89,10 +91,10 @@ ReadResult readRegularFile(const juce::File& file, juce::MemoryBlock& bytes)
             if (count == 0)
                 break;
 
-            bytes.append(chunk, (size_t) count);
+            bytes.append(chunk, (size_t)count);
 
             // The file grew while being read.
-            if ((std::int64_t) bytes.getSize() > maxPresetFileBytes)
+            if ((std::int64_t)bytes.getSize() > maxPresetFileBytes)
             {
                 result = ReadResult::notAPresetFile;
                 break;
@@ -109,12 +111,14 @@ std::optional<FileIdentity> identityOf(const juce::File& file)
 {
 #if JUCE_WINDOWS
     const auto index = file.getFileIdentifier();
-    return index != 0 ? std::optional<FileIdentity>({ 0, index }) : std::nullopt;
+    return index != 0 ? std::optional<FileIdentity>({0, index}) : std::nullopt;
 #else
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
         return std::nullopt;
-    return FileIdentity { (std::uint64_t) info.st_dev, (std::uint64_t) info.st_ino };
+    return FileIdentity{(std::uint64_t)info.st_dev, (std::uint64_t)info.st_ino};
 #endif
 }
 
@@ -122,7 +126,7 @@ bool writeAndSync(const juce::File& file, const juce::MemoryBlock& bytes)
 {
     juce::FileOutputStream out(file);
 
-    if (! out.openedOk())
+    if (!out.openedOk())
         return false;
 
     const bool wrote = out.write(bytes.getData(), bytes.getSize());
@@ -141,7 +145,7 @@ std::vector<PresetFile> scanFolder(const juce::File& folder)
 {
     std::vector<PresetFile> found;
 
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
         return found;
 
     // Hidden files count too; the order is the file system's.
@@ -168,15 +172,15 @@ std::vector<PresetFile> scanFolder(const juce::File& folder)
             // could not be read.
             if (result != ReadResult::notAPresetFile)
                 text = result == ReadResult::ok
-                         ? juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize())
-                         : juce::String();
+                           ? juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize())
+                           : juce::String();
 
             if (identity)
                 alreadyRead.emplace(*identity, text);
         }
 
         if (text)
-            found.push_back({ file.getFileNameWithoutExtension(), *text, file });
+            found.push_back({file.getFileNameWithoutExtension(), *text, file});
     }
 
     return found;
@@ -184,7 +188,7 @@ std::vector<PresetFile> scanFolder(const juce::File& folder)
 
 juce::File fileForName(const juce::File& folder, const juce::String& name)
 {
-    if (folder == juce::File() || ! ka::isSafePresetName(name))
+    if (folder == juce::File() || !ka::isSafePresetName(name))
         return {};
 
     const auto file = folder.getChildFile(name + fileExtension);
@@ -212,21 +216,20 @@ bool writeFile(const juce::File& target, const juce::String& xmlText)
     const auto folder = target.getParentDirectory();
     folder.createDirectory();
 
-    if (! folder.isDirectory() || target.isDirectory())
+    if (!folder.isDirectory() || target.isDirectory())
         return false;
 
     const auto bytes = encodeForFile(xmlText);
 
     // A file this large would be refused when read back.
-    if ((std::int64_t) bytes.getSize() > maxPresetFileBytes)
+    if ((std::int64_t)bytes.getSize() > maxPresetFileBytes)
         return false;
 
     // The temporary file deletes itself when it was not moved into place.
     juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
     juce::MemoryBlock readBack;
 
-    if (! writeAndSync(temporary.getFile(), bytes)
-        || readRegularFile(temporary.getFile(), readBack) != ReadResult::ok
+    if (!writeAndSync(temporary.getFile(), bytes) || readRegularFile(temporary.getFile(), readBack) != ReadResult::ok
         || readBack != bytes)
         return false;
 

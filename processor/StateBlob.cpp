@@ -48,14 +48,14 @@ std::unique_ptr<juce::XmlElement> readBlobXml(const void* data, int sizeInBytes,
     if (data == nullptr || sizeInBytes <= blobHeaderBytes || juce::ByteOrder::littleEndianInt(data) != blobMagic)
         return nullptr;
 
-    const auto storedLength = (int) juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
+    const auto storedLength = (int)juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
     if (storedLength <= 0)
         return nullptr;
 
-    const auto textBytes = (std::size_t) juce::jmin(storedLength, sizeInBytes - blobHeaderBytes);
+    const auto textBytes = (std::size_t)juce::jmin(storedLength, sizeInBytes - blobHeaderBytes);
     auto xml = ostrel::parseUntrustedXml(juce::addBytesToPointer(data, blobHeaderBytes), textBytes);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase(stateType.toString()))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateType.toString()))
         return nullptr;
 
     return xml;
@@ -80,8 +80,8 @@ void OstrelProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const juce::ScopedLock lock(stateLock);
     auto state = apvts.copyState();
-    state.setProperty(editorScaleKey, (double) editorScale.load(), nullptr);
-    state.setProperty(noiseSeedKey, (int) dsp.requestedNoiseSeed(), nullptr);
+    state.setProperty(editorScaleKey, (double)editorScale.load(), nullptr);
+    state.setProperty(noiseSeedKey, (int)dsp.requestedNoiseSeed(), nullptr);
     state.setProperty(stateVersionKey, currentStateVersion, nullptr);
     state.setProperty(modelKey, mixerModel.load() ? "MIXER" : "LEGACY", nullptr);
 
@@ -90,7 +90,10 @@ void OstrelProcessor::getStateInformation(juce::MemoryBlock& destData)
         copyXmlToBinary(*xml, destData);
 }
 
-void OstrelProcessor::setStateInformation(const void* data, int sizeInBytes) { restoreState(data, sizeInBytes); }
+void OstrelProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    restoreState(data, sizeInBytes);
+}
 
 bool OstrelProcessor::restoreState(const void* data, int sizeInBytes)
 {
@@ -99,18 +102,18 @@ bool OstrelProcessor::restoreState(const void* data, int sizeInBytes)
         return false;
 
     const auto tree = ostrel::parameterStateFromXml(*xml, stateType);
-    if (! tree.isValid())
+    if (!tree.isValid())
         return false;
 
     const juce::ScopedLock lock(stateLock);
 
     if (tree.hasProperty(editorScaleKey))
-        editorScale = juce::jlimit(minEditorScale, maxEditorScale, (float) (double) tree.getProperty(editorScaleKey));
+        editorScale = juce::jlimit(minEditorScale, maxEditorScale, (float)(double)tree.getProperty(editorScaleKey));
 
     // The audio thread takes the seed and reseeds every generator at the
     // start of its next block (0 stands for the default seed).
     if (tree.hasProperty(noiseSeedKey))
-        dsp.requestReseed((juce::uint32) (int) tree.getProperty(noiseSeedKey));
+        dsp.requestReseed((juce::uint32)(int)tree.getProperty(noiseSeedKey));
 
     apvts.replaceState(tree);
     realignAfterReplaceState(apvts);
@@ -134,20 +137,23 @@ void realignAfterReplaceState(juce::AudioProcessorValueTreeState& apvts)
 {
     namespace id = ostrel::param;
 
-    underStateLock(apvts, [&apvts] {
-        for (const char* switchId : { id::gainMode, id::tapeIn, id::dbxOn, id::autoGain, id::bypass })
-            if (auto* parameter = apvts.getParameter(switchId))
-                if (auto* raw = apvts.getRawParameterValue(switchId))
-                    parameter->setValueNotifyingHost(raw->load() >= 0.5f ? 1.0f : 0.0f);
+    underStateLock(apvts,
+                   [&apvts]
+                   {
+                       for (const char* switchId : {id::gainMode, id::tapeIn, id::dbxOn, id::autoGain, id::bypass})
+                           if (auto* parameter = apvts.getParameter(switchId))
+                               if (auto* raw = apvts.getRawParameterValue(switchId))
+                                   parameter->setValueNotifyingHost(raw->load() >= 0.5f ? 1.0f : 0.0f);
 
-        for (const char* twoPositionId : { id::speed, id::tapeType })
-            if (auto* parameter = apvts.getParameter(twoPositionId))
-                if (auto* raw = apvts.getRawParameterValue(twoPositionId))
-                    parameter->setValueNotifyingHost(parameter->convertTo0to1((float) std::round(raw->load())));
+                       for (const char* twoPositionId : {id::speed, id::tapeType})
+                           if (auto* parameter = apvts.getParameter(twoPositionId))
+                               if (auto* raw = apvts.getRawParameterValue(twoPositionId))
+                                   parameter->setValueNotifyingHost(
+                                       parameter->convertTo0to1((float)std::round(raw->load())));
 
-        if (auto* processor = dynamic_cast<OstrelProcessor*>(&apvts.processor))
-            processor->applyModelFromState();
-    });
+                       if (auto* processor = dynamic_cast<OstrelProcessor*>(&apvts.processor))
+                           processor->applyModelFromState();
+                   });
 }
 
 juce::ValueTree copyParameterState(juce::AudioProcessorValueTreeState& apvts)
@@ -157,8 +163,10 @@ juce::ValueTree copyParameterState(juce::AudioProcessorValueTreeState& apvts)
 
 void replaceParameterState(juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& newState)
 {
-    underStateLock(apvts, [&] {
-        apvts.replaceState(newState);
-        realignAfterReplaceState(apvts);
-    });
+    underStateLock(apvts,
+                   [&]
+                   {
+                       apvts.replaceState(newState);
+                       realignAfterReplaceState(apvts);
+                   });
 }

@@ -43,7 +43,7 @@ const char* knownParameterOf(const juce::XmlElement& child)
 
 juce::ValueTree parameterStateFromXml(const juce::XmlElement& root, const juce::Identifier& stateType)
 {
-    if (! root.getTagName().equalsIgnoreCase(stateType.toString()) || hasBinaryAttribute(root))
+    if (!root.getTagName().equalsIgnoreCase(stateType.toString()) || hasBinaryAttribute(root))
         return {};
 
     for (auto* child : root.getChildIterator())
@@ -55,7 +55,7 @@ juce::ValueTree parameterStateFromXml(const juce::XmlElement& root, const juce::
     // The channel model as the processor decides it: a state without a version
     // was saved before the MIXER model existed and is LEGACY; with one, only
     // the exact "LEGACY" selects LEGACY. Written out as the processor would.
-    const bool legacy = ! root.hasAttribute(stateVersionKey) || root.getStringAttribute(modelKey) == "LEGACY";
+    const bool legacy = !root.hasAttribute(stateVersionKey) || root.getStringAttribute(modelKey) == "LEGACY";
     tree.setProperty(stateVersionKey, 2, nullptr);
     tree.setProperty(modelKey, legacy ? "LEGACY" : "MIXER", nullptr);
 
@@ -64,7 +64,7 @@ juce::ValueTree parameterStateFromXml(const juce::XmlElement& root, const juce::
 
     if (root.hasAttribute(noiseSeedKey))
         if (const auto seed = seedFromProperty(root.getStringAttribute(noiseSeedKey)))
-            tree.setProperty(noiseSeedKey, (int) *seed, nullptr);
+            tree.setProperty(noiseSeedKey, (int)*seed, nullptr);
 
     // The last element naming each parameter counts (as in the framework's
     // tree); they keep their order in the text, so a saved state reads back
@@ -93,9 +93,9 @@ juce::ValueTree parameterStateFromXml(const juce::XmlElement& root, const juce::
 std::optional<juce::uint32> seedFromProperty(const juce::var& value)
 {
     if (value.isInt() || value.isInt64() || value.isBool())
-        return (juce::uint32) (juce::uint64) (juce::int64) value;
+        return (juce::uint32)(juce::uint64)(juce::int64)value;
 
-    if (! value.isString())
+    if (!value.isString())
         return std::nullopt;
 
     const auto text = value.toString().trim();
@@ -108,11 +108,11 @@ std::optional<juce::uint32> seedFromProperty(const juce::var& value)
         return std::nullopt;
 
     juce::uint32 seed = 0;
-    for (; ! p.isEmpty(); ++p)
+    for (; !p.isEmpty(); ++p)
     {
-        if (! juce::CharacterFunctions::isDigit(*p))
+        if (!juce::CharacterFunctions::isDigit(*p))
             return std::nullopt;
-        seed = seed * 10u + (juce::uint32) (*p - '0'); // unsigned arithmetic wraps modulo 2^32
+        seed = seed * 10u + (juce::uint32)(*p - '0'); // unsigned arithmetic wraps modulo 2^32
     }
 
     return negative ? 0u - seed : seed;

@@ -24,8 +24,8 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_v
         return false;
 
     for (std::size_t k = 0; k < prefix.size(); ++k)
-        if (juce::CharacterFunctions::toLowerCase((juce::juce_wchar) (unsigned char) text[at + k])
-            != (juce::juce_wchar) prefix[k])
+        if (juce::CharacterFunctions::toLowerCase((juce::juce_wchar)(unsigned char)text[at + k])
+            != (juce::juce_wchar)prefix[k])
             return false;
 
     return true;
@@ -39,7 +39,7 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_v
 // more markup.
 std::size_t characterReferenceLength(std::string_view text, std::size_t at)
 {
-    for (std::string_view named : { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" })
+    for (std::string_view named : {"&amp;", "&quot;", "&apos;", "&lt;", "&gt;"})
         if (startsWithIgnoringCase(text, at, named))
             return named.size();
 
@@ -60,12 +60,12 @@ std::size_t characterReferenceLength(std::string_view text, std::size_t at)
            && (hex ? isHexDigit(text[k]) : (text[k] >= '0' && text[k] <= '9')))
     {
         codePoint = codePoint * (hex ? 16u : 10u)
-                  + (std::uint64_t) juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar) text[k]);
+                    + (std::uint64_t)juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)text[k]);
         ++k;
     }
 
-    const bool isCharacter = codePoint != 0 && codePoint <= 0x10FFFF && ! (codePoint >= 0xD800 && codePoint <= 0xDFFF);
-    if (k == firstDigit || k >= text.size() || text[k] != ';' || ! isCharacter)
+    const bool isCharacter = codePoint != 0 && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+    if (k == firstDigit || k >= text.size() || text[k] != ';' || !isCharacter)
         return 0;
 
     return k + 1 - at;
@@ -75,9 +75,9 @@ std::size_t characterReferenceLength(std::string_view text, std::size_t at)
 // letters, digits, '_', '-', ':', '.', and any byte of a multi-byte character.
 bool isNameByte(char c)
 {
-    const auto byte = (unsigned char) c;
+    const auto byte = (unsigned char)c;
     return byte >= 0x80 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
-        || c == '_' || c == '-' || c == ':' || c == '.';
+           || c == '_' || c == '-' || c == ':' || c == '.';
 }
 
 bool hasOnlyCharacterReferences(std::string_view text)
@@ -101,7 +101,8 @@ bool hasSafeMarkup(std::string_view text, int maxDepth)
     std::vector<std::string_view> attributeNames;
     bool seenElement = false;
 
-    const auto skipPast = [&](std::size_t from, std::string_view terminator) {
+    const auto skipPast = [&](std::size_t from, std::string_view terminator)
+    {
         const auto end = text.find(terminator, from);
         if (end == std::string_view::npos)
             return false;
@@ -115,12 +116,12 @@ bool hasSafeMarkup(std::string_view text, int maxDepth)
 
         if (rest.starts_with("<!--"))
         {
-            if (! skipPast(at + 4, "-->"))
+            if (!skipPast(at + 4, "-->"))
                 return false;
         }
         else if (rest.starts_with("<![CDATA["))
         {
-            if (! skipPast(at + 9, "]]>"))
+            if (!skipPast(at + 9, "]]>"))
                 return false;
         }
         else if (rest.starts_with("<!"))
@@ -132,12 +133,12 @@ bool hasSafeMarkup(std::string_view text, int maxDepth)
             // Only before the root (the XML declaration): inside an element the
             // parser skips a processing instruction, then steps back in front
             // of it to read the text that follows, forever.
-            if (seenElement || ! skipPast(at + 2, "?>"))
+            if (seenElement || !skipPast(at + 2, "?>"))
                 return false;
         }
         else if (rest.starts_with("</"))
         {
-            if (depth == 0 || ! skipPast(at + 2, ">"))
+            if (depth == 0 || !skipPast(at + 2, ">"))
                 return false;
             --depth;
         }
@@ -226,7 +227,7 @@ bool isStrictUtf8(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();)
     {
-        const auto lead = (unsigned char) text[at];
+        const auto lead = (unsigned char)text[at];
         std::size_t length = 0;
         std::uint32_t codePoint = 0, lowest = 0;
 
@@ -249,7 +250,7 @@ bool isStrictUtf8(std::string_view text)
 
         for (std::size_t k = 1; k < length; ++k)
         {
-            const auto continuation = (unsigned char) text[at + k];
+            const auto continuation = (unsigned char)text[at + k];
             if ((continuation & 0xC0u) != 0x80u)
                 return false;
             codePoint = (codePoint << 6) | (continuation & 0x3Fu);
@@ -266,10 +267,8 @@ bool isStrictUtf8(std::string_view text)
 
 bool isSafeXmlText(std::string_view text)
 {
-    return text.size() <= maxUntrustedXmlBytes
-        && isStrictUtf8(text)
-        && hasOnlyCharacterReferences(text)
-        && hasSafeMarkup(text, maxUntrustedXmlDepth);
+    return text.size() <= maxUntrustedXmlBytes && isStrictUtf8(text) && hasOnlyCharacterReferences(text)
+           && hasSafeMarkup(text, maxUntrustedXmlDepth);
 }
 
 std::optional<double> finiteNumberFromText(const juce::String& text)
@@ -286,7 +285,7 @@ std::optional<double> finiteNumberFromText(const juce::String& text)
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
 
-    if (! std::isfinite(number) || std::abs(number) > (double) FLT_MAX)
+    if (!std::isfinite(number) || std::abs(number) > (double)FLT_MAX)
         return std::nullopt;
 
     return number;
@@ -295,7 +294,7 @@ std::optional<double> finiteNumberFromText(const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const juce::String& text)
 {
-    if (! isSafeXmlText({ text.toRawUTF8(), text.getNumBytesAsUTF8() }))
+    if (!isSafeXmlText({text.toRawUTF8(), text.getNumBytesAsUTF8()}))
         return nullptr;
 
     return juce::parseXML(text);
@@ -308,13 +307,12 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml(const void* utf8, std::size_
 
     const auto* bytes = static_cast<const char*>(utf8);
     const auto* zero = static_cast<const char*>(std::memchr(bytes, 0, sizeInBytes));
-    const std::size_t length = zero != nullptr ? (std::size_t) (zero - bytes) : sizeInBytes;
+    const std::size_t length = zero != nullptr ? (std::size_t)(zero - bytes) : sizeInBytes;
 
-    if (length > maxUntrustedXmlBytes
-        || ! juce::CharPointer_UTF8::isValidString(bytes, (int) length))
+    if (length > maxUntrustedXmlBytes || !juce::CharPointer_UTF8::isValidString(bytes, (int)length))
         return nullptr;
 
-    return parseUntrustedXml(juce::String::fromUTF8(bytes, (int) length));
+    return parseUntrustedXml(juce::String::fromUTF8(bytes, (int)length));
 }
 
 std::optional<double> finiteNumber(const juce::var& value)
@@ -323,12 +321,12 @@ std::optional<double> finiteNumber(const juce::var& value)
         return finiteNumberFromText(value.toString());
 
     if (value.isInt() || value.isInt64() || value.isBool())
-        return (double) value;
+        return (double)value;
 
     if (value.isDouble())
     {
         const double number = value;
-        if (std::isfinite(number) && std::abs(number) <= (double) FLT_MAX)
+        if (std::isfinite(number) && std::abs(number) <= (double)FLT_MAX)
             return number;
     }
 
@@ -340,7 +338,7 @@ void dropNonFiniteParameterValues(juce::ValueTree& parameterTree)
     static const juce::Identifier valueKey("value");
 
     for (auto child : parameterTree)
-        if (child.hasProperty(valueKey) && ! isFiniteNumber(child.getProperty(valueKey)))
+        if (child.hasProperty(valueKey) && !isFiniteNumber(child.getProperty(valueKey)))
             child.removeProperty(valueKey, nullptr);
 }
 } // namespace ostrel

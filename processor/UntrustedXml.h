@@ -53,7 +53,10 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml(const void* utf8, std::size_
 // "0.5abc", an empty text and numbers beyond the float range give nothing.
 std::optional<double> finiteNumber(const juce::var& value);
 
-inline bool isFiniteNumber(const juce::var& value) { return finiteNumber(value).has_value(); }
+inline bool isFiniteNumber(const juce::var& value)
+{
+    return finiteNumber(value).has_value();
+}
 
 // Removes the "value" property of every child of a parameter tree whose value
 // is not a finite number, so that parameter comes back at its default when the

@@ -19,7 +19,7 @@ struct Version
 {
     std::uint32_t major, minor, revision;
 };
-inline constexpr Version version { 1, 2, 7 };
+inline constexpr Version version{1, 2, 7};
 
 // ---------------------------------------------------------------- identifiers
 inline constexpr char pluginFactoryId[] = "clap.plugin-factory";
@@ -343,7 +343,8 @@ struct HostPosixFdSupport
 static_assert(sizeof(void*) == 8, "the layouts below are pinned for 64-bit builds");
 
 static_assert(sizeof(Version) == 12);
-static_assert(sizeof(PluginEntry) == 40 && offsetof(PluginEntry, init) == 16 && offsetof(PluginEntry, getFactory) == 32);
+static_assert(sizeof(PluginEntry) == 40 && offsetof(PluginEntry, init) == 16
+              && offsetof(PluginEntry, getFactory) == 32);
 static_assert(sizeof(PluginDescriptor) == 88 && offsetof(PluginDescriptor, id) == 16
               && offsetof(PluginDescriptor, version) == 64 && offsetof(PluginDescriptor, features) == 80);
 static_assert(sizeof(PluginFactory) == 24 && offsetof(PluginFactory, createPlugin) == 16);

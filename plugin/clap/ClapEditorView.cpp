@@ -18,13 +18,14 @@ class ClapEditorView::Frame : public juce::Component
 {
 public:
     Frame(OstrelProcessor& p, double scale, std::function<void(int, int)> onOwnResize)
-        : processor(p), editorResized(std::move(onOwnResize))
+        : processor(p)
+        , editorResized(std::move(onOwnResize))
     {
         setOpaque(true);
         editor.reset(processor.createEditorIfNeeded());
         if (editor != nullptr)
         {
-            editor->setScaleFactor((float) scale);
+            editor->setScaleFactor((float)scale);
             addAndMakeVisible(*editor);
             editor->setTopLeftPosition(0, 0);
             followEditor();
@@ -48,7 +49,7 @@ public:
         if (editor == nullptr)
             return;
         const juce::ScopedValueSetter<bool> hostInitiated(followingHost, true);
-        editor->setScaleFactor((float) scale);
+        editor->setScaleFactor((float)scale);
         followEditor();
     }
 
@@ -59,7 +60,7 @@ public:
         if (child != editor.get())
             return;
         followEditor();
-        if (! followingHost && editorResized)
+        if (!followingHost && editorResized)
             editorResized(getWidth(), getHeight());
     }
 
@@ -76,32 +77,42 @@ private:
     bool followingHost = false;
 };
 
-ClapEditorView::ClapEditorView(OstrelProcessor& p, const clapabi::Host& h) : processor(p), host(h)
+ClapEditorView::ClapEditorView(OstrelProcessor& p, const clapabi::Host& h)
+    : processor(p)
+    , host(h)
 {
     if (host.getExtension != nullptr)
         hostGui = static_cast<const clapabi::HostGui*>(host.getExtension(&host, clapabi::extGui));
 }
 
-ClapEditorView::~ClapEditorView() { destroy(); }
+ClapEditorView::~ClapEditorView()
+{
+    destroy();
+}
 
 bool ClapEditorView::isApiSupported(const char* api, bool isFloating)
 {
-    return ! isFloating && api != nullptr && std::strcmp(api, nativeApi) == 0;
+    return !isFloating && api != nullptr && std::strcmp(api, nativeApi) == 0;
 }
 
-const char* ClapEditorView::preferredApi() { return nativeApi; }
+const char* ClapEditorView::preferredApi()
+{
+    return nativeApi;
+}
 
 bool ClapEditorView::create(const char* api, bool isFloating)
 {
-    if (! isApiSupported(api, isFloating) || frame != nullptr)
+    if (!isApiSupported(api, isFloating) || frame != nullptr)
         return false;
 
-    frame = std::make_unique<Frame>(processor, hostScale, [this](int width, int height) {
-        if (hostGui != nullptr && hostGui->requestResize != nullptr)
-            hostGui->requestResize(&host, (std::uint32_t) width, (std::uint32_t) height);
-    });
+    frame = std::make_unique<Frame>(processor, hostScale,
+                                    [this](int width, int height)
+                                    {
+                                        if (hostGui != nullptr && hostGui->requestResize != nullptr)
+                                            hostGui->requestResize(&host, (std::uint32_t)width, (std::uint32_t)height);
+                                    });
 
-    if (! frame->hasEditor())
+    if (!frame->hasEditor())
     {
         frame.reset();
         return false;
@@ -109,11 +120,14 @@ bool ClapEditorView::create(const char* api, bool isFloating)
     return true;
 }
 
-void ClapEditorView::destroy() { frame.reset(); }
+void ClapEditorView::destroy()
+{
+    frame.reset();
+}
 
 bool ClapEditorView::setScale(double scale)
 {
-    if (! std::isfinite(scale) || scale <= 0.0)
+    if (!std::isfinite(scale) || scale <= 0.0)
         return false;
     hostScale = scale;
     if (frame != nullptr)
@@ -125,15 +139,15 @@ bool ClapEditorView::getSize(std::uint32_t& width, std::uint32_t& height) const
 {
     if (frame == nullptr)
         return false;
-    width = (std::uint32_t) frame->getWidth();
-    height = (std::uint32_t) frame->getHeight();
+    width = (std::uint32_t)frame->getWidth();
+    height = (std::uint32_t)frame->getHeight();
     return true;
 }
 
 bool ClapEditorView::setSize(std::uint32_t width, std::uint32_t height)
 {
     // The window keeps the size its scale gives; a host may only confirm it.
-    return frame != nullptr && width == (std::uint32_t) frame->getWidth() && height == (std::uint32_t) frame->getHeight();
+    return frame != nullptr && width == (std::uint32_t)frame->getWidth() && height == (std::uint32_t)frame->getHeight();
 }
 
 bool ClapEditorView::setParent(const clapabi::Window& window)
@@ -144,7 +158,7 @@ bool ClapEditorView::setParent(const clapabi::Window& window)
 #if JUCE_WINDOWS
     void* const parent = window.win32;
 #else
-    void* const parent = (void*) (juce::pointer_sized_uint) window.x11;
+    void* const parent = (void*)(juce::pointer_sized_uint)window.x11;
 #endif
     if (parent == nullptr)
         return false;

@@ -8,9 +8,9 @@
 
 namespace
 {
-const char* const features[] = { "audio-effect", "distortion", nullptr };
+const char* const features[] = {"audio-effect", "distortion", nullptr};
 
-const clapabi::PluginDescriptor descriptor {
+const clapabi::PluginDescriptor descriptor{
     clapabi::version,
     "com.kestrovanaudio.lumadrift",
     "KA Lumadrift",
@@ -25,14 +25,14 @@ const clapabi::PluginDescriptor descriptor {
 
 // Hosts should call init and deinit once each, but a host that also loads a
 // wrapper of this module may call them more often; they only count.
-std::atomic<int> entryUsers { 0 };
+std::atomic<int> entryUsers{0};
 
-const clapabi::PluginFactory factory {
+const clapabi::PluginFactory factory{
     [](const clapabi::PluginFactory*) -> std::uint32_t { return 1; },
-    [](const clapabi::PluginFactory*, std::uint32_t index) -> const clapabi::PluginDescriptor* {
-        return index == 0 ? &descriptor : nullptr;
-    },
-    [](const clapabi::PluginFactory*, const clapabi::Host* host, const char* pluginId) -> const clapabi::Plugin* {
+    [](const clapabi::PluginFactory*, std::uint32_t index) -> const clapabi::PluginDescriptor*
+    { return index == 0 ? &descriptor : nullptr; },
+    [](const clapabi::PluginFactory*, const clapabi::Host* host, const char* pluginId) -> const clapabi::Plugin*
+    {
         if (host == nullptr || pluginId == nullptr || std::strcmp(pluginId, descriptor.id) != 0
             || host->clapVersion.major < 1)
             return nullptr;
@@ -42,19 +42,19 @@ const clapabi::PluginFactory factory {
 } // namespace
 
 #if defined(_WIN32)
- #define LUMADRIFT_CLAP_EXPORT __declspec(dllexport)
+#define LUMADRIFT_CLAP_EXPORT __declspec(dllexport)
 #else
- #define LUMADRIFT_CLAP_EXPORT __attribute__((visibility("default")))
+#define LUMADRIFT_CLAP_EXPORT __attribute__((visibility("default")))
 #endif
 
-extern "C" LUMADRIFT_CLAP_EXPORT const clapabi::PluginEntry clap_entry {
+extern "C" LUMADRIFT_CLAP_EXPORT const clapabi::PluginEntry clap_entry{
     clapabi::version,
-    [](const char*) {
+    [](const char*)
+    {
         ++entryUsers;
         return true;
     },
     [] { --entryUsers; },
-    [](const char* factoryId) -> const void* {
-        return factoryId != nullptr && std::strcmp(factoryId, clapabi::pluginFactoryId) == 0 ? &factory : nullptr;
-    },
+    [](const char* factoryId) -> const void*
+    { return factoryId != nullptr && std::strcmp(factoryId, clapabi::pluginFactoryId) == 0 ? &factory : nullptr; },
 };

@@ -20,7 +20,8 @@ void copyText(const juce::String& text, char* destination, std::size_t capacity)
 }
 } // namespace
 
-ClapParameterBridge::ClapParameterBridge(OstrelProcessor& p) : processor(p)
+ClapParameterBridge::ClapParameterBridge(OstrelProcessor& p)
+    : processor(p)
 {
     const auto& all = processor.getParameters();
     jassert(all.size() == count);
@@ -28,36 +29,39 @@ ClapParameterBridge::ClapParameterBridge(OstrelProcessor& p) : processor(p)
     for (int i = 0; i < count && i < all.size(); ++i)
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(all[i]);
-        parameters[(std::size_t) i] = parameter;
-        rawValues[(std::size_t) i] = processor.apvts.getRawParameterValue(parameter->paramID);
-        ids[(std::size_t) i] = idFor(parameter->paramID.toRawUTF8());
+        parameters[(std::size_t)i] = parameter;
+        rawValues[(std::size_t)i] = processor.apvts.getRawParameterValue(parameter->paramID);
+        ids[(std::size_t)i] = idFor(parameter->paramID.toRawUTF8());
     }
 
     processor.addListener(this);
 }
 
-ClapParameterBridge::~ClapParameterBridge() { processor.removeListener(this); }
+ClapParameterBridge::~ClapParameterBridge()
+{
+    processor.removeListener(this);
+}
 
 clapabi::Id ClapParameterBridge::idFor(const char* identifier) noexcept
 {
     // Our identifiers are ASCII, so each byte is one code point.
     std::uint32_t hash = 0;
     for (auto* c = identifier; *c != 0; ++c)
-        hash = 31u * hash + (std::uint32_t) (unsigned char) *c;
+        hash = 31u * hash + (std::uint32_t)(unsigned char)*c;
     return hash;
 }
 
 int ClapParameterBridge::indexOf(clapabi::Id id) const noexcept
 {
     for (int i = 0; i < count; ++i)
-        if (ids[(std::size_t) i] == id && parameters[(std::size_t) i] != nullptr)
+        if (ids[(std::size_t)i] == id && parameters[(std::size_t)i] != nullptr)
             return i;
     return -1;
 }
 
 bool ClapParameterBridge::info(std::uint32_t index, clapabi::ParamInfo& out) const
 {
-    if (index >= (std::uint32_t) count || parameters[index] == nullptr)
+    if (index >= (std::uint32_t)count || parameters[index] == nullptr)
         return false;
 
     const auto& parameter = *parameters[index];
@@ -82,18 +86,18 @@ bool ClapParameterBridge::value(clapabi::Id id, double& out) const
     const int index = indexOf(id);
     if (index < 0)
         return false;
-    out = parameters[(std::size_t) index]->getValue();
+    out = parameters[(std::size_t)index]->getValue();
     return true;
 }
 
 bool ClapParameterBridge::valueToText(clapabi::Id id, double value, char* text, std::uint32_t capacity) const
 {
     const int index = indexOf(id);
-    if (index < 0 || text == nullptr || capacity == 0 || ! std::isfinite(value))
+    if (index < 0 || text == nullptr || capacity == 0 || !std::isfinite(value))
         return false;
 
     // The same call the VST3 side makes for its host's parameter display.
-    const auto shown = parameters[(std::size_t) index]->getText((float) juce::jlimit(0.0, 1.0, value), (int) capacity);
+    const auto shown = parameters[(std::size_t)index]->getText((float)juce::jlimit(0.0, 1.0, value), (int)capacity);
     copyText(shown, text, capacity);
     return true;
 }
@@ -104,7 +108,7 @@ bool ClapParameterBridge::textToValue(clapabi::Id id, const char* text, double& 
     if (index < 0 || text == nullptr)
         return false;
 
-    out = juce::jlimit(0.0f, 1.0f, parameters[(std::size_t) index]->getValueForText(juce::String::fromUTF8(text)));
+    out = juce::jlimit(0.0f, 1.0f, parameters[(std::size_t)index]->getValueForText(juce::String::fromUTF8(text)));
     return true;
 }
 
@@ -116,47 +120,49 @@ bool ClapParameterBridge::applyInputEvent(const clapabi::EventHeader& header) no
 
     const auto& event = reinterpret_cast<const clapabi::ParamValueEvent&>(header);
     const int index = indexOf(event.paramId);
-    if (index < 0 || ! std::isfinite(event.value))
+    if (index < 0 || !std::isfinite(event.value))
         return false;
 
     // The parameter's own value, then the value the audio callback reads, as
     // the parameter tree would set it; both are plain atomic stores.
-    auto& parameter = *parameters[(std::size_t) index];
-    parameter.setValue((float) juce::jlimit(0.0, 1.0, event.value));
-    rawValues[(std::size_t) index]->store(parameter.convertFrom0to1(parameter.getValue()));
+    auto& parameter = *parameters[(std::size_t)index];
+    parameter.setValue((float)juce::jlimit(0.0, 1.0, event.value));
+    rawValues[(std::size_t)index]->store(parameter.convertFrom0to1(parameter.getValue()));
 
-    const auto bit = 1u << (unsigned) index;
+    const auto bit = 1u << (unsigned)index;
     return hostChangedMask.fetch_or(bit, std::memory_order_acq_rel) == 0;
 }
 
 void ClapParameterBridge::sendWindowChanges(const clapabi::OutputEvents* out) noexcept
 {
-    outgoing.drain([this, out](const OutgoingParameterQueue::Change& change) {
-        if (out == nullptr || out->tryPush == nullptr)
-            return;
+    outgoing.drain(
+        [this, out](const OutgoingParameterQueue::Change& change)
+        {
+            if (out == nullptr || out->tryPush == nullptr)
+                return;
 
-        const auto id = ids[(std::size_t) change.index];
-        if (change.kind == OutgoingParameterQueue::Kind::value)
-        {
-            clapabi::ParamValueEvent event {};
-            event.header = { sizeof(event), 0, clapabi::coreEventSpace, clapabi::eventParamValue, 0 };
-            event.paramId = id;
-            event.noteId = -1;
-            event.portIndex = event.channel = event.key = -1;
-            event.value = change.value;
-            out->tryPush(out, &event.header);
-        }
-        else
-        {
-            clapabi::ParamGestureEvent event {};
-            const auto type = change.kind == OutgoingParameterQueue::Kind::gestureBegin
-                                ? clapabi::eventParamGestureBegin
-                                : clapabi::eventParamGestureEnd;
-            event.header = { sizeof(event), 0, clapabi::coreEventSpace, type, 0 };
-            event.paramId = id;
-            out->tryPush(out, &event.header);
-        }
-    });
+            const auto id = ids[(std::size_t)change.index];
+            if (change.kind == OutgoingParameterQueue::Kind::value)
+            {
+                clapabi::ParamValueEvent event{};
+                event.header = {sizeof(event), 0, clapabi::coreEventSpace, clapabi::eventParamValue, 0};
+                event.paramId = id;
+                event.noteId = -1;
+                event.portIndex = event.channel = event.key = -1;
+                event.value = change.value;
+                out->tryPush(out, &event.header);
+            }
+            else
+            {
+                clapabi::ParamGestureEvent event{};
+                const auto type = change.kind == OutgoingParameterQueue::Kind::gestureBegin
+                                      ? clapabi::eventParamGestureBegin
+                                      : clapabi::eventParamGestureEnd;
+                event.header = {sizeof(event), 0, clapabi::coreEventSpace, type, 0};
+                event.paramId = id;
+                out->tryPush(out, &event.header);
+            }
+        });
 }
 
 void ClapParameterBridge::publishHostChanges()
@@ -168,10 +174,10 @@ void ClapParameterBridge::publishHostChanges()
     const Quiet quietWhilePublishing(*this);
     for (int i = 0; i < count; ++i)
     {
-        if ((changed & (1u << (unsigned) i)) == 0)
+        if ((changed & (1u << (unsigned)i)) == 0)
             continue;
 
-        auto& parameter = *parameters[(std::size_t) i];
+        auto& parameter = *parameters[(std::size_t)i];
         const float normalised = parameter.getValue();
 
         // The tree first (what the state stores), then the listeners (the
@@ -188,7 +194,7 @@ void ClapParameterBridge::queue(OutgoingParameterQueue::Kind kind, int index, do
     if (quiet || index < 0 || index >= count)
         return;
 
-    outgoing.push({ kind, index, value });
+    outgoing.push({kind, index, value});
     if (onWindowChange)
         onWindowChange();
 }

@@ -53,7 +53,12 @@ public:
     class Quiet
     {
     public:
-        explicit Quiet(ClapParameterBridge& b) : bridge(b), previous(b.quiet) { bridge.quiet = true; }
+        explicit Quiet(ClapParameterBridge& b)
+            : bridge(b)
+            , previous(b.quiet)
+        {
+            bridge.quiet = true;
+        }
         ~Quiet() { bridge.quiet = previous; }
 
     private:
@@ -72,10 +77,10 @@ private:
     void queue(OutgoingParameterQueue::Kind, int index, double value);
 
     OstrelProcessor& processor;
-    std::array<juce::RangedAudioParameter*, count> parameters {};
-    std::array<std::atomic<float>*, count> rawValues {};
-    std::array<clapabi::Id, count> ids {};
-    std::atomic<std::uint32_t> hostChangedMask { 0 }; // bit i: parameter i set by the host, not yet published
+    std::array<juce::RangedAudioParameter*, count> parameters{};
+    std::array<std::atomic<float>*, count> rawValues{};
+    std::array<clapabi::Id, count> ids{};
+    std::atomic<std::uint32_t> hostChangedMask{0}; // bit i: parameter i set by the host, not yet published
     OutgoingParameterQueue outgoing;
     bool quiet = false;
 };

@@ -20,32 +20,32 @@ constexpr std::size_t stateReadPiece = 4096;
 template <typename Extension>
 const Extension& in(const clapabi::Host& host, const char* id)
 {
-    static const Extension none {};
+    static const Extension none{};
     const void* found = host.getExtension != nullptr ? host.getExtension(&host, id) : nullptr;
     return found != nullptr ? *static_cast<const Extension*>(found) : none;
 }
 } // namespace
 
-ClapPlugin::ClapPlugin(const clapabi::Host& h, const clapabi::PluginDescriptor& descriptor) : host(h)
+ClapPlugin::ClapPlugin(const clapabi::Host& h, const clapabi::PluginDescriptor& descriptor)
+    : host(h)
 {
     plugin.desc = &descriptor;
     plugin.pluginData = this;
     plugin.init = [](const clapabi::Plugin* p) { return self(p).init(); };
     plugin.destroy = [](const clapabi::Plugin* p) { delete &self(p); };
-    plugin.activate = [](const clapabi::Plugin* p, double rate, std::uint32_t minFrames, std::uint32_t maxFrames) {
-        return self(p).activate(rate, minFrames, maxFrames);
-    };
+    plugin.activate = [](const clapabi::Plugin* p, double rate, std::uint32_t minFrames, std::uint32_t maxFrames)
+    { return self(p).activate(rate, minFrames, maxFrames); };
     plugin.deactivate = [](const clapabi::Plugin* p) { self(p).deactivate(); };
     // Nothing to start or stop: the processor is ready from activation on.
     plugin.startProcessing = [](const clapabi::Plugin*) { return true; };
     plugin.stopProcessing = [](const clapabi::Plugin*) {};
-    plugin.reset = [](const clapabi::Plugin* p) {
+    plugin.reset = [](const clapabi::Plugin* p)
+    {
         if (auto& processor = self(p).processor)
             processor->reset();
     };
-    plugin.process = [](const clapabi::Plugin* p, const clapabi::Process* process) {
-        return process != nullptr ? self(p).process(*process) : clapabi::processError;
-    };
+    plugin.process = [](const clapabi::Plugin* p, const clapabi::Process* process)
+    { return process != nullptr ? self(p).process(*process) : clapabi::processError; };
     plugin.getExtension = [](const clapabi::Plugin* p, const char* id) { return self(p).extension(id); };
     plugin.onMainThread = [](const clapabi::Plugin* p) { self(p).onMainThread(); };
 }
@@ -64,13 +64,16 @@ ClapPlugin::~ClapPlugin()
     framework.reset();
 }
 
-ClapPlugin& ClapPlugin::self(const clapabi::Plugin* p) noexcept { return *static_cast<ClapPlugin*>(p->pluginData); }
+ClapPlugin& ClapPlugin::self(const clapabi::Plugin* p) noexcept
+{
+    return *static_cast<ClapPlugin*>(p->pluginData);
+}
 
 std::uint32_t ClapPlugin::tailSamples(double tailSeconds, double sampleRate) noexcept
 {
-    if (! (sampleRate > 0.0) || ! (tailSeconds > 0.0))
+    if (!(sampleRate > 0.0) || !(tailSeconds > 0.0))
         return 0;
-    return (std::uint32_t) std::lround(tailSeconds * sampleRate);
+    return (std::uint32_t)std::lround(tailSeconds * sampleRate);
 }
 
 bool ClapPlugin::init()
@@ -90,7 +93,8 @@ bool ClapPlugin::init()
 #endif
 
     hostParams = &in<clapabi::HostParams>(host, clapabi::extParams);
-    parameters->onWindowChange = [this] {
+    parameters->onWindowChange = [this]
+    {
         if (hostParams->requestFlush != nullptr)
             hostParams->requestFlush(&host);
     };
@@ -99,10 +103,10 @@ bool ClapPlugin::init()
 
 bool ClapPlugin::activate(double sampleRate, std::uint32_t, std::uint32_t maxFrames)
 {
-    if (processor == nullptr || active || ! (sampleRate > 0.0) || maxFrames == 0)
+    if (processor == nullptr || active || !(sampleRate > 0.0) || maxFrames == 0)
         return false;
 
-    const int blockSize = (int) std::min<std::uint32_t>(maxFrames, (std::uint32_t) std::numeric_limits<int>::max());
+    const int blockSize = (int)std::min<std::uint32_t>(maxFrames, (std::uint32_t)std::numeric_limits<int>::max());
     processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
     processor->prepareToPlay(sampleRate, blockSize);
     active = true;
@@ -111,7 +115,7 @@ bool ClapPlugin::activate(double sampleRate, std::uint32_t, std::uint32_t maxFra
 
 void ClapPlugin::deactivate()
 {
-    if (! active)
+    if (!active)
         return;
     processor->releaseResources();
     active = false;
@@ -128,7 +132,7 @@ void ClapPlugin::noteHostValueArrived() noexcept
 {
     // The window and the parameter tree follow on the main thread; one
     // request covers any number of values.
-    if (! callbackRequested.exchange(true) && host.requestCallback != nullptr)
+    if (!callbackRequested.exchange(true) && host.requestCallback != nullptr)
         host.requestCallback(&host);
 }
 
@@ -147,13 +151,13 @@ void ClapPlugin::applyInputEvents(const clapabi::InputEvents* events) noexcept
 void ClapPlugin::renderSlice(float* const* channels, std::uint32_t start, std::uint32_t length) noexcept
 {
     // A view on the host's buffers: no copy, no allocation.
-    juce::AudioBuffer<float> slice(channels, (int) stereo, (int) start, (int) length);
+    juce::AudioBuffer<float> slice(channels, (int)stereo, (int)start, (int)length);
     processor->processBlock(slice, noMidi);
 }
 
 clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p) noexcept
 {
-    if (processor == nullptr || ! active)
+    if (processor == nullptr || !active)
         return clapabi::processError;
 
     parameters->sendWindowChanges(p.outEvents);
@@ -171,10 +175,10 @@ clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p) noexcept
     // The processor works in place on the output; hosts that do not process
     // in place get the input copied over first. A mono input feeds both sides.
     const bool hasInput = p.audioInputsCount >= 1 && p.audioInputs != nullptr && p.audioInputs[0].data32 != nullptr
-                       && p.audioInputs[0].channelCount >= 1;
+                          && p.audioInputs[0].channelCount >= 1;
     for (std::uint32_t channel = 0; channel < stereo; ++channel)
     {
-        if (! hasInput)
+        if (!hasInput)
         {
             std::fill(out[channel], out[channel] + frames, 0.0f);
             continue;
@@ -189,7 +193,8 @@ clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p) noexcept
     // in slices that end where the next change begins.
     std::uint32_t position = 0;
     const auto* events = p.inEvents;
-    const auto eventCount = events != nullptr && events->size != nullptr && events->get != nullptr ? events->size(events) : 0u;
+    const auto eventCount =
+        events != nullptr && events->size != nullptr && events->get != nullptr ? events->size(events) : 0u;
     for (std::uint32_t i = 0; i < eventCount; ++i)
     {
         const auto* event = events->get(events, i);
@@ -222,7 +227,7 @@ void ClapPlugin::flushParameters(const clapabi::InputEvents* in, const clapabi::
 
     // Outside processing the host calls this on its main thread: the
     // parameter tree and the window can follow at once.
-    if (! active && juce::MessageManager::existsAndIsCurrentThread())
+    if (!active && juce::MessageManager::existsAndIsCurrentThread())
         onMainThread();
 }
 
@@ -241,9 +246,9 @@ bool ClapPlugin::saveState(const clapabi::OutputStream& stream)
     while (written < blob.getSize())
     {
         const auto result = stream.write(&stream, bytes + written, blob.getSize() - written);
-        if (result <= 0 || (std::uint64_t) result > blob.getSize() - written)
+        if (result <= 0 || (std::uint64_t)result > blob.getSize() - written)
             return false;
-        written += (std::uint64_t) result;
+        written += (std::uint64_t)result;
     }
     return true;
 }
@@ -259,19 +264,19 @@ bool ClapPlugin::loadState(const clapabi::InputStream& stream)
     for (;;)
     {
         const auto result = stream.read(&stream, piece, sizeof(piece));
-        if (result < 0 || (std::uint64_t) result > sizeof(piece))
+        if (result < 0 || (std::uint64_t)result > sizeof(piece))
             return false;
         if (result == 0)
             break;
-        if (blob.getSize() + (std::size_t) result > maxStateBytes)
+        if (blob.getSize() + (std::size_t)result > maxStateBytes)
             return false;
-        blob.append(piece, (std::size_t) result);
+        blob.append(piece, (std::size_t)result);
     }
 
     parameters->publishHostChanges();
     {
         const ClapParameterBridge::Quiet restoredValuesAreNotWindowChanges(*parameters);
-        if (! processor->restoreState(blob.getData(), (int) blob.getSize()))
+        if (!processor->restoreState(blob.getData(), (int)blob.getSize()))
             return false;
     }
 
@@ -315,9 +320,10 @@ const void* ClapPlugin::extension(const char* id) const noexcept
 
 // ---------------------------------------------------------------- extension tables
 
-const clapabi::PluginAudioPorts ClapPlugin::audioPortsExtension {
+const clapabi::PluginAudioPorts ClapPlugin::audioPortsExtension{
     [](const clapabi::Plugin*, bool) -> std::uint32_t { return 1; },
-    [](const clapabi::Plugin*, std::uint32_t index, bool isInput, clapabi::AudioPortInfo* info) {
+    [](const clapabi::Plugin*, std::uint32_t index, bool isInput, clapabi::AudioPortInfo* info)
+    {
         if (index != 0 || info == nullptr)
             return false;
         *info = {};
@@ -328,93 +334,86 @@ const clapabi::PluginAudioPorts ClapPlugin::audioPortsExtension {
         info->portType = clapabi::portStereo;
         info->inPlacePair = 0; // input 0 and output 0 may share one buffer
         return true;
-    }
-};
+    }};
 
-const clapabi::PluginParams ClapPlugin::paramsExtension {
+const clapabi::PluginParams ClapPlugin::paramsExtension{
     [](const clapabi::Plugin*) -> std::uint32_t { return ClapParameterBridge::count; },
-    [](const clapabi::Plugin* p, std::uint32_t index, clapabi::ParamInfo* info) {
-        return info != nullptr && self(p).parameters != nullptr && self(p).parameters->info(index, *info);
-    },
-    [](const clapabi::Plugin* p, clapabi::Id id, double* value) {
-        return value != nullptr && self(p).parameters != nullptr && self(p).parameters->value(id, *value);
-    },
-    [](const clapabi::Plugin* p, clapabi::Id id, double value, char* text, std::uint32_t capacity) {
-        return self(p).parameters != nullptr && self(p).parameters->valueToText(id, value, text, capacity);
-    },
-    [](const clapabi::Plugin* p, clapabi::Id id, const char* text, double* value) {
-        return value != nullptr && self(p).parameters != nullptr && self(p).parameters->textToValue(id, text, *value);
-    },
-    [](const clapabi::Plugin* p, const clapabi::InputEvents* in, const clapabi::OutputEvents* out) {
-        self(p).flushParameters(in, out);
-    }
-};
+    [](const clapabi::Plugin* p, std::uint32_t index, clapabi::ParamInfo* info)
+    { return info != nullptr && self(p).parameters != nullptr && self(p).parameters->info(index, *info); },
+    [](const clapabi::Plugin* p, clapabi::Id id, double* value)
+    { return value != nullptr && self(p).parameters != nullptr && self(p).parameters->value(id, *value); },
+    [](const clapabi::Plugin* p, clapabi::Id id, double value, char* text, std::uint32_t capacity)
+    { return self(p).parameters != nullptr && self(p).parameters->valueToText(id, value, text, capacity); },
+    [](const clapabi::Plugin* p, clapabi::Id id, const char* text, double* value)
+    { return value != nullptr && self(p).parameters != nullptr && self(p).parameters->textToValue(id, text, *value); },
+    [](const clapabi::Plugin* p, const clapabi::InputEvents* in, const clapabi::OutputEvents* out)
+    { self(p).flushParameters(in, out); }};
 
-const clapabi::PluginState ClapPlugin::stateExtension {
-    [](const clapabi::Plugin* p, const clapabi::OutputStream* stream) {
-        return stream != nullptr && self(p).saveState(*stream);
-    },
-    [](const clapabi::Plugin* p, const clapabi::InputStream* stream) {
-        return stream != nullptr && self(p).loadState(*stream);
-    }
-};
+const clapabi::PluginState ClapPlugin::stateExtension{[](const clapabi::Plugin* p, const clapabi::OutputStream* stream)
+                                                      { return stream != nullptr && self(p).saveState(*stream); },
+                                                      [](const clapabi::Plugin* p, const clapabi::InputStream* stream)
+                                                      { return stream != nullptr && self(p).loadState(*stream); }};
 
-const clapabi::PluginLatency ClapPlugin::latencyExtension { [](const clapabi::Plugin*) -> std::uint32_t { return 0; } };
+const clapabi::PluginLatency ClapPlugin::latencyExtension{[](const clapabi::Plugin*) -> std::uint32_t { return 0; }};
 
-const clapabi::PluginTail ClapPlugin::tailExtension { [](const clapabi::Plugin* p) -> std::uint32_t {
-    const auto& processor = self(p).processor;
-    return processor != nullptr ? tailSamples(processor->getTailLengthSeconds(), processor->getSampleRate()) : 0u;
-} };
+const clapabi::PluginTail ClapPlugin::tailExtension{
+    [](const clapabi::Plugin* p) -> std::uint32_t
+    {
+        const auto& processor = self(p).processor;
+        return processor != nullptr ? tailSamples(processor->getTailLengthSeconds(), processor->getSampleRate()) : 0u;
+    }};
 
-const clapabi::PluginGui ClapPlugin::guiExtension {
-    [](const clapabi::Plugin*, const char* api, bool isFloating) { return ClapEditorView::isApiSupported(api, isFloating); },
-    [](const clapabi::Plugin*, const char** api, bool* isFloating) {
+const clapabi::PluginGui ClapPlugin::guiExtension{
+    [](const clapabi::Plugin*, const char* api, bool isFloating)
+    { return ClapEditorView::isApiSupported(api, isFloating); },
+    [](const clapabi::Plugin*, const char** api, bool* isFloating)
+    {
         if (api == nullptr || isFloating == nullptr)
             return false;
         *api = ClapEditorView::preferredApi();
         *isFloating = false;
         return true;
     },
-    [](const clapabi::Plugin* p, const char* api, bool isFloating) {
-        return self(p).editorView != nullptr && self(p).editorView->create(api, isFloating);
-    },
-    [](const clapabi::Plugin* p) {
+    [](const clapabi::Plugin* p, const char* api, bool isFloating)
+    { return self(p).editorView != nullptr && self(p).editorView->create(api, isFloating); },
+    [](const clapabi::Plugin* p)
+    {
         if (self(p).editorView != nullptr)
             self(p).editorView->destroy();
     },
-    [](const clapabi::Plugin* p, double scale) {
-        return self(p).editorView != nullptr && self(p).editorView->setScale(scale);
-    },
-    [](const clapabi::Plugin* p, std::uint32_t* width, std::uint32_t* height) {
+    [](const clapabi::Plugin* p, double scale)
+    { return self(p).editorView != nullptr && self(p).editorView->setScale(scale); },
+    [](const clapabi::Plugin* p, std::uint32_t* width, std::uint32_t* height)
+    {
         return width != nullptr && height != nullptr && self(p).editorView != nullptr
-            && self(p).editorView->getSize(*width, *height);
+               && self(p).editorView->getSize(*width, *height);
     },
     [](const clapabi::Plugin*) { return false; }, // the size follows the editor's scale, not the mouse
     [](const clapabi::Plugin*, clapabi::GuiResizeHints*) { return false; },
     [](const clapabi::Plugin*, std::uint32_t*, std::uint32_t*) { return false; },
-    [](const clapabi::Plugin* p, std::uint32_t width, std::uint32_t height) {
-        return self(p).editorView != nullptr && self(p).editorView->setSize(width, height);
-    },
-    [](const clapabi::Plugin* p, const clapabi::Window* window) {
-        return window != nullptr && self(p).editorView != nullptr && self(p).editorView->setParent(*window);
-    },
+    [](const clapabi::Plugin* p, std::uint32_t width, std::uint32_t height)
+    { return self(p).editorView != nullptr && self(p).editorView->setSize(width, height); },
+    [](const clapabi::Plugin* p, const clapabi::Window* window)
+    { return window != nullptr && self(p).editorView != nullptr && self(p).editorView->setParent(*window); },
     [](const clapabi::Plugin*, const clapabi::Window*) { return false; }, // embedded only
     [](const clapabi::Plugin*, const char*) {},
     [](const clapabi::Plugin* p) { return self(p).editorView != nullptr && self(p).editorView->show(); },
-    [](const clapabi::Plugin* p) { return self(p).editorView != nullptr && self(p).editorView->hide(); }
-};
+    [](const clapabi::Plugin* p) { return self(p).editorView != nullptr && self(p).editorView->hide(); }};
 
 #if JUCE_LINUX || JUCE_BSD
-const clapabi::PluginTimerSupport ClapPlugin::timerExtension { [](const clapabi::Plugin* p, clapabi::Id id) {
-    if (self(p).messageLoop != nullptr)
-        self(p).messageLoop->onTimer(id);
-    // Also for hosts that leave a main-thread callback request unanswered.
-    if (self(p).parameters != nullptr)
-        self(p).parameters->publishHostChanges();
-} };
+const clapabi::PluginTimerSupport ClapPlugin::timerExtension{[](const clapabi::Plugin* p, clapabi::Id id)
+                                                             {
+                                                                 if (self(p).messageLoop != nullptr)
+                                                                     self(p).messageLoop->onTimer(id);
+                                                                 // Also for hosts that leave a main-thread callback
+                                                                 // request unanswered.
+                                                                 if (self(p).parameters != nullptr)
+                                                                     self(p).parameters->publishHostChanges();
+                                                             }};
 
-const clapabi::PluginPosixFdSupport ClapPlugin::fdExtension { [](const clapabi::Plugin* p, int fd, std::uint32_t) {
-    if (self(p).messageLoop != nullptr)
-        self(p).messageLoop->onFd(fd);
-} };
+const clapabi::PluginPosixFdSupport ClapPlugin::fdExtension{[](const clapabi::Plugin* p, int fd, std::uint32_t)
+                                                            {
+                                                                if (self(p).messageLoop != nullptr)
+                                                                    self(p).messageLoop->onFd(fd);
+                                                            }};
 #endif

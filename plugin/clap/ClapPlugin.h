@@ -71,5 +71,5 @@ private:
 
     juce::MidiBuffer noMidi;
     bool active = false;
-    std::atomic<bool> callbackRequested { false };
+    std::atomic<bool> callbackRequested{false};
 };

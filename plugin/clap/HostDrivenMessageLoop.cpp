@@ -38,16 +38,19 @@ constexpr std::uint32_t timerPeriodMs = 15;
 constexpr int maxDispatchesPerTick = 256;
 } // namespace
 
-HostDrivenMessageLoop::HostDrivenMessageLoop(const clapabi::Host& h) : host(h)
+HostDrivenMessageLoop::HostDrivenMessageLoop(const clapabi::Host& h)
+    : host(h)
 {
     if (host.getExtension != nullptr)
     {
-        fdSupport = static_cast<const clapabi::HostPosixFdSupport*>(host.getExtension(&host, clapabi::extPosixFdSupport));
-        timerSupport = static_cast<const clapabi::HostTimerSupport*>(host.getExtension(&host, clapabi::extTimerSupport));
+        fdSupport =
+            static_cast<const clapabi::HostPosixFdSupport*>(host.getExtension(&host, clapabi::extPosixFdSupport));
+        timerSupport =
+            static_cast<const clapabi::HostTimerSupport*>(host.getExtension(&host, clapabi::extTimerSupport));
     }
 
     if (timerSupport != nullptr && timerSupport->registerTimer != nullptr
-        && ! timerSupport->registerTimer(&host, timerPeriodMs, &timerId))
+        && !timerSupport->registerTimer(&host, timerPeriodMs, &timerId))
         timerId = clapabi::invalidId;
 
     juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this);
@@ -85,7 +88,7 @@ void HostDrivenMessageLoop::onTimer(clapabi::Id id)
 void HostDrivenMessageLoop::dispatchPending()
 {
     for (int i = 0; i < maxDispatchesPerTick; ++i)
-        if (! juce::dispatchNextMessageOnSystemQueue(true))
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
             break;
 }
 
@@ -121,7 +124,8 @@ void HostDrivenMessageLoop::syncDescriptors()
     }
 
     for (const int fd : wanted)
-        if (registeredFds.count(fd) == 0 && fdSupport->registerFd(&host, fd, clapabi::posixFdRead | clapabi::posixFdError))
+        if (registeredFds.count(fd) == 0
+            && fdSupport->registerFd(&host, fd, clapabi::posixFdRead | clapabi::posixFdError))
             registeredFds.insert(fd);
 }
 #endif

@@ -9,7 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
 // The framework on the host's main thread, for as long as at least one
@@ -52,6 +52,6 @@ private:
     const clapabi::HostTimerSupport* timerSupport = nullptr;
     clapabi::Id timerId = clapabi::invalidId;
     std::set<int> registeredFds;
-    std::atomic<bool> descriptorsChanged { false };
+    std::atomic<bool> descriptorsChanged{false};
 };
 #endif

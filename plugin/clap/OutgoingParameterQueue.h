@@ -23,7 +23,7 @@ public:
     struct Change
     {
         Kind kind;
-        int index;   // parameter position in host order
+        int index;    // parameter position in host order
         double value; // normalised, for Kind::value
     };
 
@@ -32,7 +32,7 @@ public:
         const auto scope = fifo.write(1);
         if (scope.blockSize1 + scope.blockSize2 != 1)
             return false;
-        slots[(std::size_t) (scope.blockSize1 == 1 ? scope.startIndex1 : scope.startIndex2)] = change;
+        slots[(std::size_t)(scope.blockSize1 == 1 ? scope.startIndex1 : scope.startIndex2)] = change;
         return true;
     }
 
@@ -42,13 +42,13 @@ public:
     {
         const auto scope = fifo.read(fifo.getNumReady());
         for (int i = 0; i < scope.blockSize1; ++i)
-            sink(slots[(std::size_t) (scope.startIndex1 + i)]);
+            sink(slots[(std::size_t)(scope.startIndex1 + i)]);
         for (int i = 0; i < scope.blockSize2; ++i)
-            sink(slots[(std::size_t) (scope.startIndex2 + i)]);
+            sink(slots[(std::size_t)(scope.startIndex2 + i)]);
     }
 
 private:
     static constexpr int capacity = 1024;
-    juce::AbstractFifo fifo { capacity };
-    std::array<Change, capacity> slots {};
+    juce::AbstractFifo fifo{capacity};
+    std::array<Change, capacity> slots{};
 };

@@ -41,13 +41,15 @@ public:
             if (doublePrecision && buses[b].channelBuffers64 != nullptr)
             {
                 for (int32 c = 0; c < channels; ++c)
-                    pointers64[nextChannel + c] = buses[b].channelBuffers64[c] != nullptr ? buses[b].channelBuffers64[c] + offset : nullptr;
+                    pointers64[nextChannel + c] =
+                        buses[b].channelBuffers64[c] != nullptr ? buses[b].channelBuffers64[c] + offset : nullptr;
                 piece[b].channelBuffers64 = pointers64 + nextChannel;
             }
-            else if (! doublePrecision && buses[b].channelBuffers32 != nullptr)
+            else if (!doublePrecision && buses[b].channelBuffers32 != nullptr)
             {
                 for (int32 c = 0; c < channels; ++c)
-                    pointers32[nextChannel + c] = buses[b].channelBuffers32[c] != nullptr ? buses[b].channelBuffers32[c] + offset : nullptr;
+                    pointers32[nextChannel + c] =
+                        buses[b].channelBuffers32[c] != nullptr ? buses[b].channelBuffers32[c] + offset : nullptr;
                 piece[b].channelBuffers32 = pointers32 + nextChannel;
             }
 
@@ -57,11 +59,11 @@ public:
         return count > 0 ? piece : nullptr;
     }
 
-    AudioBusBuffers piece[maxSplitBuses] {};
+    AudioBusBuffers piece[maxSplitBuses]{};
 
 private:
-    Sample32* pointers32[maxSplitChannels] {};
-    Sample64* pointers64[maxSplitChannels] {};
+    Sample32* pointers32[maxSplitChannels]{};
+    Sample64* pointers64[maxSplitChannels]{};
 };
 } // namespace
 
@@ -74,13 +76,13 @@ tresult processInPieces(IAudioProcessor& processor, ProcessData& data, int32 max
         return processor.process(data);
 
     PieceBuses inputs, outputs;
-    if (! inputs.fits(data.inputs, data.numInputs) || ! outputs.fits(data.outputs, data.numOutputs))
+    if (!inputs.fits(data.inputs, data.numInputs) || !outputs.fits(data.outputs, data.numOutputs))
         return kInvalidArgument;
 
     const bool doublePrecision = data.symbolicSampleSize == kSample64;
-    ProcessContext pieceContext {};
+    ProcessContext pieceContext{};
     uint64 silentInEveryPiece[maxSplitBuses];
-    std::fill(std::begin(silentInEveryPiece), std::end(silentInEveryPiece), ~uint64 { 0 });
+    std::fill(std::begin(silentInEveryPiece), std::end(silentInEveryPiece), ~uint64{0});
 
     tresult result = kResultOk;
 

@@ -30,11 +30,11 @@ void releaseIfHeld(Interface* object)
 } // namespace
 
 GuardedComponent::GuardedComponent(IComponent* wrapped)
-    : component(wrapped),
-      processor(queryFrom<IAudioProcessor>(wrapped, IAudioProcessor_iid)),
-      connection(queryFrom<IConnectionPoint>(wrapped, IConnectionPoint_iid)),
-      units(queryFrom<IUnitInfo>(wrapped, IUnitInfo_iid)),
-      contextRequirements(queryFrom<IProcessContextRequirements>(wrapped, IProcessContextRequirements_iid))
+    : component(wrapped)
+    , processor(queryFrom<IAudioProcessor>(wrapped, IAudioProcessor_iid))
+    , connection(queryFrom<IConnectionPoint>(wrapped, IConnectionPoint_iid))
+    , units(queryFrom<IUnitInfo>(wrapped, IUnitInfo_iid))
+    , contextRequirements(queryFrom<IProcessContextRequirements>(wrapped, IProcessContextRequirements_iid))
 {
 }
 
@@ -71,7 +71,10 @@ tresult PLUGIN_API GuardedComponent::queryInterface(const TUID iid, void** obj)
     return kResultOk;
 }
 
-uint32 PLUGIN_API GuardedComponent::addRef() { return ++references; }
+uint32 PLUGIN_API GuardedComponent::addRef()
+{
+    return ++references;
+}
 
 uint32 PLUGIN_API GuardedComponent::release()
 {
@@ -81,12 +84,27 @@ uint32 PLUGIN_API GuardedComponent::release()
     return left;
 }
 
-tresult PLUGIN_API GuardedComponent::initialize(FUnknown* context) { return component->initialize(context); }
-tresult PLUGIN_API GuardedComponent::terminate() { return component->terminate(); }
+tresult PLUGIN_API GuardedComponent::initialize(FUnknown* context)
+{
+    return component->initialize(context);
+}
+tresult PLUGIN_API GuardedComponent::terminate()
+{
+    return component->terminate();
+}
 
-tresult PLUGIN_API GuardedComponent::getControllerClassId(TUID classId) { return component->getControllerClassId(classId); }
-tresult PLUGIN_API GuardedComponent::setIoMode(IoMode mode) { return component->setIoMode(mode); }
-int32 PLUGIN_API GuardedComponent::getBusCount(MediaType type, BusDirection dir) { return component->getBusCount(type, dir); }
+tresult PLUGIN_API GuardedComponent::getControllerClassId(TUID classId)
+{
+    return component->getControllerClassId(classId);
+}
+tresult PLUGIN_API GuardedComponent::setIoMode(IoMode mode)
+{
+    return component->setIoMode(mode);
+}
+int32 PLUGIN_API GuardedComponent::getBusCount(MediaType type, BusDirection dir)
+{
+    return component->getBusCount(type, dir);
+}
 
 tresult PLUGIN_API GuardedComponent::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus)
 {
@@ -103,7 +121,10 @@ tresult PLUGIN_API GuardedComponent::activateBus(MediaType type, BusDirection di
     return component->activateBus(type, dir, index, state);
 }
 
-tresult PLUGIN_API GuardedComponent::setActive(TBool state) { return component->setActive(state); }
+tresult PLUGIN_API GuardedComponent::setActive(TBool state)
+{
+    return component->setActive(state);
+}
 
 tresult PLUGIN_API GuardedComponent::setState(IBStream* state)
 {
@@ -111,14 +132,17 @@ tresult PLUGIN_API GuardedComponent::setState(IBStream* state)
         return kInvalidArgument;
 
     std::vector<std::uint8_t> bytes;
-    if (! readWholeStream(*state, bytes))
+    if (!readWholeStream(*state, bytes))
         return kResultFalse;
 
     MemoryStateStream checked(bytes.data(), bytesToPassOn(bytes.data(), bytes.size()));
     return component->setState(&checked);
 }
 
-tresult PLUGIN_API GuardedComponent::getState(IBStream* state) { return component->getState(state); }
+tresult PLUGIN_API GuardedComponent::getState(IBStream* state)
+{
+    return component->getState(state);
+}
 
 tresult PLUGIN_API GuardedComponent::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                         SpeakerArrangement* outputs, int32 numOuts)
@@ -136,7 +160,10 @@ tresult PLUGIN_API GuardedComponent::canProcessSampleSize(int32 symbolicSampleSi
     return processor->canProcessSampleSize(symbolicSampleSize);
 }
 
-uint32 PLUGIN_API GuardedComponent::getLatencySamples() { return processor->getLatencySamples(); }
+uint32 PLUGIN_API GuardedComponent::getLatencySamples()
+{
+    return processor->getLatencySamples();
+}
 
 tresult PLUGIN_API GuardedComponent::setupProcessing(ProcessSetup& setup)
 {
@@ -149,22 +176,46 @@ tresult PLUGIN_API GuardedComponent::setupProcessing(ProcessSetup& setup)
     return result;
 }
 
-tresult PLUGIN_API GuardedComponent::setProcessing(TBool state) { return processor->setProcessing(state); }
+tresult PLUGIN_API GuardedComponent::setProcessing(TBool state)
+{
+    return processor->setProcessing(state);
+}
 
 tresult PLUGIN_API GuardedComponent::process(ProcessData& data)
 {
     return processInPieces(*processor, data, announcedMaxBlockSize.load(std::memory_order_acquire));
 }
 
-uint32 PLUGIN_API GuardedComponent::getTailSamples() { return processor->getTailSamples(); }
+uint32 PLUGIN_API GuardedComponent::getTailSamples()
+{
+    return processor->getTailSamples();
+}
 
-tresult PLUGIN_API GuardedComponent::connect(IConnectionPoint* other) { return connection->connect(other); }
-tresult PLUGIN_API GuardedComponent::disconnect(IConnectionPoint* other) { return connection->disconnect(other); }
-tresult PLUGIN_API GuardedComponent::notify(IMessage* message) { return connection->notify(message); }
+tresult PLUGIN_API GuardedComponent::connect(IConnectionPoint* other)
+{
+    return connection->connect(other);
+}
+tresult PLUGIN_API GuardedComponent::disconnect(IConnectionPoint* other)
+{
+    return connection->disconnect(other);
+}
+tresult PLUGIN_API GuardedComponent::notify(IMessage* message)
+{
+    return connection->notify(message);
+}
 
-int32 PLUGIN_API GuardedComponent::getUnitCount() { return units->getUnitCount(); }
-tresult PLUGIN_API GuardedComponent::getUnitInfo(int32 unitIndex, UnitInfo& info) { return units->getUnitInfo(unitIndex, info); }
-int32 PLUGIN_API GuardedComponent::getProgramListCount() { return units->getProgramListCount(); }
+int32 PLUGIN_API GuardedComponent::getUnitCount()
+{
+    return units->getUnitCount();
+}
+tresult PLUGIN_API GuardedComponent::getUnitInfo(int32 unitIndex, UnitInfo& info)
+{
+    return units->getUnitInfo(unitIndex, info);
+}
+int32 PLUGIN_API GuardedComponent::getProgramListCount()
+{
+    return units->getProgramListCount();
+}
 
 tresult PLUGIN_API GuardedComponent::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
 {
@@ -193,8 +244,14 @@ tresult PLUGIN_API GuardedComponent::getProgramPitchName(ProgramListID listId, i
     return units->getProgramPitchName(listId, programIndex, midiPitch, name);
 }
 
-UnitID PLUGIN_API GuardedComponent::getSelectedUnit() { return units->getSelectedUnit(); }
-tresult PLUGIN_API GuardedComponent::selectUnit(UnitID unitId) { return units->selectUnit(unitId); }
+UnitID PLUGIN_API GuardedComponent::getSelectedUnit()
+{
+    return units->getSelectedUnit();
+}
+tresult PLUGIN_API GuardedComponent::selectUnit(UnitID unitId)
+{
+    return units->selectUnit(unitId);
+}
 
 tresult PLUGIN_API GuardedComponent::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
                                                   UnitID& unitId)

@@ -61,7 +61,8 @@ public:
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
 
     // IAudioProcessor
-    Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
+    Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
+                                                     Steinberg::int32 numIns,
                                                      Steinberg::Vst::SpeakerArrangement* outputs,
                                                      Steinberg::int32 numOuts) override;
     Steinberg::tresult PLUGIN_API getBusArrangement(Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
@@ -91,8 +92,9 @@ public:
                                                  Steinberg::Vst::String128 attributeValue) override;
     Steinberg::tresult PLUGIN_API hasProgramPitchNames(Steinberg::Vst::ProgramListID listId,
                                                        Steinberg::int32 programIndex) override;
-    Steinberg::tresult PLUGIN_API getProgramPitchName(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
-                                                      Steinberg::int16 midiPitch, Steinberg::Vst::String128 name) override;
+    Steinberg::tresult PLUGIN_API getProgramPitchName(Steinberg::Vst::ProgramListID listId,
+                                                      Steinberg::int32 programIndex, Steinberg::int16 midiPitch,
+                                                      Steinberg::Vst::String128 name) override;
     Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override;
     Steinberg::tresult PLUGIN_API selectUnit(Steinberg::Vst::UnitID unitId) override;
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
@@ -115,7 +117,7 @@ private:
 
     // The maximum block size the framework last accepted; before any
     // setupProcessing the framework prepares for 1024 samples.
-    std::atomic<Steinberg::int32> announcedMaxBlockSize { 1024 };
-    std::atomic<Steinberg::uint32> references { 1 };
+    std::atomic<Steinberg::int32> announcedMaxBlockSize{1024};
+    std::atomic<Steinberg::uint32> references{1};
 };
 } // namespace ostrel::vst3guard

@@ -30,9 +30,9 @@ GuardedFactory* moduleFactory = nullptr; // guarded by factoryLock
 } // namespace
 
 GuardedFactory::GuardedFactory(IPluginFactory* wrapped)
-    : factory(wrapped),
-      factory2(queryFrom<IPluginFactory2>(wrapped, IPluginFactory2_iid)),
-      factory3(queryFrom<IPluginFactory3>(wrapped, IPluginFactory3_iid))
+    : factory(wrapped)
+    , factory2(queryFrom<IPluginFactory2>(wrapped, IPluginFactory2_iid))
+    , factory3(queryFrom<IPluginFactory3>(wrapped, IPluginFactory3_iid))
 {
 }
 
@@ -73,7 +73,10 @@ tresult PLUGIN_API GuardedFactory::queryInterface(const TUID iid, void** obj)
     return kNoInterface;
 }
 
-uint32 PLUGIN_API GuardedFactory::addRef() { return ++references; }
+uint32 PLUGIN_API GuardedFactory::addRef()
+{
+    return ++references;
+}
 
 uint32 PLUGIN_API GuardedFactory::release()
 {
@@ -92,9 +95,18 @@ uint32 PLUGIN_API GuardedFactory::release()
     return left;
 }
 
-tresult PLUGIN_API GuardedFactory::getFactoryInfo(PFactoryInfo* info) { return factory->getFactoryInfo(info); }
-int32 PLUGIN_API GuardedFactory::countClasses() { return factory->countClasses(); }
-tresult PLUGIN_API GuardedFactory::getClassInfo(int32 index, PClassInfo* info) { return factory->getClassInfo(index, info); }
+tresult PLUGIN_API GuardedFactory::getFactoryInfo(PFactoryInfo* info)
+{
+    return factory->getFactoryInfo(info);
+}
+int32 PLUGIN_API GuardedFactory::countClasses()
+{
+    return factory->countClasses();
+}
+tresult PLUGIN_API GuardedFactory::getClassInfo(int32 index, PClassInfo* info)
+{
+    return factory->getClassInfo(index, info);
+}
 
 tresult PLUGIN_API GuardedFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
@@ -115,7 +127,7 @@ bool GuardedFactory::isAudioComponentClass(FIDString cid)
 {
     for (int32 i = 0, count = factory->countClasses(); i < count; ++i)
     {
-        PClassInfo info {};
+        PClassInfo info{};
         if (factory->getClassInfo(i, &info) == kResultOk && sameInterface(info.cid, reinterpret_cast<const char*>(cid))
             && std::strcmp(info.category, kVstAudioEffectClass) == 0)
             return true;
@@ -126,7 +138,7 @@ bool GuardedFactory::isAudioComponentClass(FIDString cid)
 
 tresult PLUGIN_API GuardedFactory::createInstance(FIDString cid, FIDString iid, void** obj)
 {
-    if (cid == nullptr || iid == nullptr || obj == nullptr || ! isAudioComponentClass(cid))
+    if (cid == nullptr || iid == nullptr || obj == nullptr || !isAudioComponentClass(cid))
         return factory->createInstance(cid, iid, obj);
 
     *obj = nullptr;

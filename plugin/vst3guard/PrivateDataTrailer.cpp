@@ -21,29 +21,33 @@ constexpr std::int64_t maxChildren = 8;
 class TreeReader
 {
 public:
-    TreeReader(const std::uint8_t* bytes, std::size_t size) : next(bytes), left(size) {}
+    TreeReader(const std::uint8_t* bytes, std::size_t size)
+        : next(bytes)
+        , left(size)
+    {
+    }
 
     // One node and its subtree; false when it is not what the framework
     // writes or goes beyond the limits.
     bool readTree(int depth)
     {
-        if (depth > maxTreeDepth || ++nodes > maxTreeNodes || ! readNonEmptyString())
+        if (depth > maxTreeDepth || ++nodes > maxTreeNodes || !readNonEmptyString())
             return false;
 
         std::int64_t properties = 0;
-        if (! readCompressedInt(properties) || properties < 0 || properties > maxProperties)
+        if (!readCompressedInt(properties) || properties < 0 || properties > maxProperties)
             return false;
 
         for (std::int64_t i = 0; i < properties; ++i)
-            if (! readNonEmptyString() || ! readValue())
+            if (!readNonEmptyString() || !readValue())
                 return false;
 
         std::int64_t children = 0;
-        if (! readCompressedInt(children) || children < 0 || children > maxChildren)
+        if (!readCompressedInt(children) || children < 0 || children > maxChildren)
             return false;
 
         for (std::int64_t i = 0; i < children; ++i)
-            if (! readTree(depth + 1))
+            if (!readTree(depth + 1))
                 return false;
 
         return true;
@@ -64,7 +68,7 @@ private:
     bool readNonEmptyString()
     {
         const auto* zero = static_cast<const std::uint8_t*>(std::memchr(next, 0, left));
-        return zero != nullptr && zero != next && skip((std::size_t) (zero - next) + 1);
+        return zero != nullptr && zero != next && skip((std::size_t)(zero - next) + 1);
     }
 
     // A size byte (count of bytes, top bit for the sign) and up to four
@@ -83,10 +87,10 @@ private:
 
         std::uint32_t magnitude = 0;
         for (std::size_t k = 0; k < count; ++k)
-            magnitude |= (std::uint32_t) next[k] << (8 * k);
+            magnitude |= (std::uint32_t)next[k] << (8 * k);
         skip(count);
 
-        const auto asInt = (std::int64_t) (std::int32_t) magnitude;
+        const auto asInt = (std::int64_t)(std::int32_t)magnitude;
         value = (sizeByte & 0x80u) != 0 ? -asInt : asInt;
         return true;
     }
@@ -96,28 +100,43 @@ private:
     bool readValue()
     {
         std::int64_t count = 0;
-        if (! readCompressedInt(count) || count < 0 || (std::uint64_t) count > left)
+        if (!readCompressedInt(count) || count < 0 || (std::uint64_t)count > left)
             return false;
         if (count == 0)
             return true;
 
-        enum Marker : std::uint8_t { intValue = 1, boolTrue, boolFalse, doubleValue, stringValue, int64Value,
-                                     arrayValue, binaryValue, undefinedValue };
+        enum Marker : std::uint8_t
+        {
+            intValue = 1,
+            boolTrue,
+            boolFalse,
+            doubleValue,
+            stringValue,
+            int64Value,
+            arrayValue,
+            binaryValue,
+            undefinedValue
+        };
         const auto marker = *next;
         skip(1);
-        const auto data = (std::size_t) count - 1;
+        const auto data = (std::size_t)count - 1;
 
         switch (marker)
         {
-            case intValue: return data == 4 && skip(data);
+            case intValue:
+                return data == 4 && skip(data);
             case int64Value:
-            case doubleValue: return data == 8 && skip(data);
+            case doubleValue:
+                return data == 8 && skip(data);
             case boolTrue:
             case boolFalse:
-            case undefinedValue: return data == 0;
+            case undefinedValue:
+                return data == 0;
             case stringValue:
-            case binaryValue: return skip(data);
-            default: return false;
+            case binaryValue:
+                return skip(data);
+            default:
+                return false;
         }
     }
 
@@ -128,24 +147,25 @@ private:
 
 bool endsWithIdentifier(const std::uint8_t* data, std::size_t size)
 {
-    return size >= identifierBytes && std::memcmp(data + size - identifierBytes, trailerIdentifier, identifierBytes) == 0;
+    return size >= identifierBytes
+           && std::memcmp(data + size - identifierBytes, trailerIdentifier, identifierBytes) == 0;
 }
 } // namespace
 
 bool hasSoundTrailer(const std::uint8_t* data, std::size_t size)
 {
-    if (data == nullptr || ! endsWithIdentifier(data, size) || size < identifierBytes + lengthBytes + zeroMarkerBytes)
+    if (data == nullptr || !endsWithIdentifier(data, size) || size < identifierBytes + lengthBytes + zeroMarkerBytes)
         return false;
 
     const std::size_t lengthAt = size - identifierBytes - lengthBytes;
     std::uint64_t treeBytes = 0;
     for (std::size_t k = 0; k < lengthBytes; ++k)
-        treeBytes |= (std::uint64_t) data[lengthAt + k] << (8 * k);
+        treeBytes |= (std::uint64_t)data[lengthAt + k] << (8 * k);
 
     if (treeBytes > maxTrailerTreeBytes || treeBytes + zeroMarkerBytes > lengthAt)
         return false;
 
-    const std::size_t treeAt = lengthAt - (std::size_t) treeBytes;
+    const std::size_t treeAt = lengthAt - (std::size_t)treeBytes;
     for (std::size_t k = treeAt - zeroMarkerBytes; k < treeAt; ++k)
         if (data[k] != 0)
             return false;
@@ -153,13 +173,13 @@ bool hasSoundTrailer(const std::uint8_t* data, std::size_t size)
     if (treeBytes == 0)
         return true; // the framework skips an empty tree
 
-    TreeReader reader(data + treeAt, (std::size_t) treeBytes);
+    TreeReader reader(data + treeAt, (std::size_t)treeBytes);
     return reader.readTree(0) && reader.atEnd();
 }
 
 std::size_t bytesToPassOn(const std::uint8_t* data, std::size_t size)
 {
-    while (endsWithIdentifier(data, size) && ! hasSoundTrailer(data, size))
+    while (endsWithIdentifier(data, size) && !hasSoundTrailer(data, size))
         size -= identifierBytes;
 
     return size;

@@ -28,7 +28,7 @@ bool readWholeStream(IBStream& stream, std::vector<std::uint8_t>& bytes)
             return false;
         if (count == 0)
             return status == kResultOk || status == kResultFalse; // the end, however the host reports it
-        if (bytes.size() + (std::size_t) count > maxComponentStateBytes)
+        if (bytes.size() + (std::size_t)count > maxComponentStateBytes)
             return false;
 
         bytes.insert(bytes.end(), chunk, chunk + count);
@@ -38,7 +38,11 @@ bool readWholeStream(IBStream& stream, std::vector<std::uint8_t>& bytes)
     }
 }
 
-MemoryStateStream::MemoryStateStream(const std::uint8_t* bytes, std::size_t byteCount) : data(bytes), size(byteCount) {}
+MemoryStateStream::MemoryStateStream(const std::uint8_t* bytes, std::size_t byteCount)
+    : data(bytes)
+    , size(byteCount)
+{
+}
 
 tresult PLUGIN_API MemoryStateStream::queryInterface(const TUID iid, void** obj)
 {
@@ -56,18 +60,24 @@ tresult PLUGIN_API MemoryStateStream::queryInterface(const TUID iid, void** obj)
     return kResultOk;
 }
 
-uint32 PLUGIN_API MemoryStateStream::addRef() { return ++references; }
-uint32 PLUGIN_API MemoryStateStream::release() { return references > 1 ? --references : 1; }
+uint32 PLUGIN_API MemoryStateStream::addRef()
+{
+    return ++references;
+}
+uint32 PLUGIN_API MemoryStateStream::release()
+{
+    return references > 1 ? --references : 1;
+}
 
 tresult PLUGIN_API MemoryStateStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
 {
-    const auto count = std::min((std::size_t) std::max(numBytes, 0), size - position);
+    const auto count = std::min((std::size_t)std::max(numBytes, 0), size - position);
     if (count > 0)
         std::memcpy(buffer, data + position, count);
     position += count;
 
     if (numBytesRead != nullptr)
-        *numBytesRead = (int32) count;
+        *numBytesRead = (int32)count;
     return kResultOk;
 }
 
@@ -80,13 +90,13 @@ tresult PLUGIN_API MemoryStateStream::write(void*, int32, int32* numBytesWritten
 
 tresult PLUGIN_API MemoryStateStream::seek(int64 pos, int32 mode, int64* result)
 {
-    const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64) position : (int64) size;
+    const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64)position : (int64)size;
     const int64 target = base + pos;
 
-    if (target < 0 || target > (int64) size)
+    if (target < 0 || target > (int64)size)
         return kResultFalse;
 
-    position = (std::size_t) target;
+    position = (std::size_t)target;
     if (result != nullptr)
         *result = target;
     return kResultOk;
@@ -96,15 +106,18 @@ tresult PLUGIN_API MemoryStateStream::tell(int64* pos)
 {
     if (pos == nullptr)
         return kInvalidArgument;
-    *pos = (int64) position;
+    *pos = (int64)position;
     return kResultOk;
 }
 
 tresult PLUGIN_API MemoryStateStream::getStreamSize(int64& streamSize)
 {
-    streamSize = (int64) size;
+    streamSize = (int64)size;
     return kResultOk;
 }
 
-tresult PLUGIN_API MemoryStateStream::setStreamSize(int64) { return kNotImplemented; }
+tresult PLUGIN_API MemoryStateStream::setStreamSize(int64)
+{
+    return kNotImplemented;
+}
 } // namespace ostrel::vst3guard

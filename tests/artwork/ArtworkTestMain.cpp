@@ -1,9 +1,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
-int main (int argc, char** argv)
+int main(int argc, char** argv)
 {
-    testing::InitGoogleTest (&argc, argv);
+    testing::InitGoogleTest(&argc, argv);
     // Image decoding and text need the framework's GUI side, not a display.
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

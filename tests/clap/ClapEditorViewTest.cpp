@@ -11,17 +11,17 @@ namespace
 {
 struct RecordingHost
 {
-    clapabi::Host host {};
-    clapabi::HostGui gui {};
+    clapabi::Host host{};
+    clapabi::HostGui gui{};
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizes;
 
     RecordingHost()
     {
         host.hostData = this;
-        host.getExtension = [](const clapabi::Host* h, const char* id) -> const void* {
-            return std::string(id) == clapabi::extGui ? &static_cast<RecordingHost*>(h->hostData)->gui : nullptr;
-        };
-        gui.requestResize = [](const clapabi::Host* h, std::uint32_t w, std::uint32_t height) {
+        host.getExtension = [](const clapabi::Host* h, const char* id) -> const void*
+        { return std::string(id) == clapabi::extGui ? &static_cast<RecordingHost*>(h->hostData)->gui : nullptr; };
+        gui.requestResize = [](const clapabi::Host* h, std::uint32_t w, std::uint32_t height)
+        {
             static_cast<RecordingHost*>(h->hostData)->resizes.emplace_back(w, height);
             return true;
         };
@@ -32,7 +32,7 @@ std::pair<std::uint32_t, std::uint32_t> sizeOf(const ClapEditorView& view)
 {
     std::uint32_t w = 0, h = 0;
     EXPECT_TRUE(view.getSize(w, h));
-    return { w, h };
+    return {w, h};
 }
 } // namespace
 
@@ -46,7 +46,7 @@ TEST(ClapEditorView, TheEditorsOwnResizeIsRequestedFromTheHost)
     auto* editor = processor.getActiveEditor();
     ASSERT_NE(editor, nullptr);
     const auto start = sizeOf(view);
-    EXPECT_EQ(start, std::make_pair((std::uint32_t) editor->getWidth(), (std::uint32_t) editor->getHeight()));
+    EXPECT_EQ(start, std::make_pair((std::uint32_t)editor->getWidth(), (std::uint32_t)editor->getHeight()));
 
     // The host's own scale: a larger frame, no request back to the host.
     ASSERT_TRUE(view.setScale(2.0));

@@ -41,12 +41,13 @@ TEST(ClapModule, EntryAndFactoryDescribeOnePlugin)
     std::vector<std::string> features;
     for (auto* f = d->features; *f != nullptr; ++f)
         features.emplace_back(*f);
-    EXPECT_EQ(features, (std::vector<std::string> { "audio-effect", "distortion" }));
+    EXPECT_EQ(features, (std::vector<std::string>{"audio-effect", "distortion"}));
 }
 
 TEST(ClapModule, FactoryMakesAnInstanceOnlyForItsOwnId)
 {
-    for (const char* other : { "com.kestrovanaudio.lumadrift2", "COM.KESTROVANAUDIO.LUMADRIFT", "", "com.kestrovanaudio" })
+    for (const char* other :
+         {"com.kestrovanaudio.lumadrift2", "COM.KESTROVANAUDIO.LUMADRIFT", "", "com.kestrovanaudio"})
     {
         const Instance instance(other);
         EXPECT_FALSE(instance.valid()) << "id \"" << other << "\"";
@@ -67,10 +68,10 @@ TEST(ClapModule, OneStereoMainPortEachWayLatencyZeroTailPointThreeSeconds)
 
     const auto* ports = instance.extension<clapabi::PluginAudioPorts>(clapabi::extAudioPorts);
     ASSERT_NE(ports, nullptr);
-    for (const bool isInput : { true, false })
+    for (const bool isInput : {true, false})
     {
         ASSERT_EQ(ports->count(&plugin, isInput), 1u);
-        clapabi::AudioPortInfo info {};
+        clapabi::AudioPortInfo info{};
         ASSERT_TRUE(ports->get(&plugin, 0, isInput, &info));
         EXPECT_STREQ(info.name, isInput ? "Input" : "Output");
         EXPECT_EQ(info.channelCount, 2u);
@@ -85,7 +86,7 @@ TEST(ClapModule, OneStereoMainPortEachWayLatencyZeroTailPointThreeSeconds)
     ASSERT_NE(latency, nullptr);
     ASSERT_NE(tail, nullptr);
 
-    for (const auto& [rate, samples] : { std::pair { 44100.0, 13230u }, { 48000.0, 14400u }, { 96000.0, 28800u } })
+    for (const auto& [rate, samples] : {std::pair{44100.0, 13230u}, {48000.0, 14400u}, {96000.0, 28800u}})
     {
         instance.start(rate, 512);
         EXPECT_EQ(latency->get(&plugin), 0u);

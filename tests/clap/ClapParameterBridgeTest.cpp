@@ -20,22 +20,23 @@ struct Recorded
 std::vector<Recorded> drain(ClapParameterBridge& bridge)
 {
     std::vector<Recorded> events;
-    const clapabi::OutputEvents out { &events, [](const clapabi::OutputEvents* list, const clapabi::EventHeader* h) {
-                                         auto& sink = *static_cast<std::vector<Recorded>*>(list->ctx);
-                                         const auto* value = reinterpret_cast<const clapabi::ParamValueEvent*>(h);
-                                         const auto* gesture = reinterpret_cast<const clapabi::ParamGestureEvent*>(h);
-                                         sink.push_back({ h->type, h->type == clapabi::eventParamValue ? value->paramId
-                                                                                                       : gesture->paramId,
-                                                          h->type == clapabi::eventParamValue ? value->value : 0.0 });
-                                         return true;
-                                     } };
+    const clapabi::OutputEvents out{
+        &events, [](const clapabi::OutputEvents* list, const clapabi::EventHeader* h)
+        {
+            auto& sink = *static_cast<std::vector<Recorded>*>(list->ctx);
+            const auto* value = reinterpret_cast<const clapabi::ParamValueEvent*>(h);
+            const auto* gesture = reinterpret_cast<const clapabi::ParamGestureEvent*>(h);
+            sink.push_back({h->type, h->type == clapabi::eventParamValue ? value->paramId : gesture->paramId,
+                            h->type == clapabi::eventParamValue ? value->value : 0.0});
+            return true;
+        }};
     bridge.sendWindowChanges(&out);
     return events;
 }
 
 float treeValue(OstrelProcessor& processor, const char* id)
 {
-    return (float) processor.apvts.copyState().getChildWithProperty("id", id).getProperty("value");
+    return (float)processor.apvts.copyState().getChildWithProperty("id", id).getProperty("value");
 }
 } // namespace
 
@@ -57,8 +58,8 @@ TEST(ClapParameterBridge, AWindowGestureReachesTheHostAsBeginValueEnd)
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].type, clapabi::eventParamGestureBegin);
     EXPECT_EQ(events[1].type, clapabi::eventParamValue);
-    EXPECT_FLOAT_EQ((float) events[1].value, 0.25f);
-    EXPECT_FLOAT_EQ((float) events[2].value, 0.5f);
+    EXPECT_FLOAT_EQ((float)events[1].value, 0.25f);
+    EXPECT_FLOAT_EQ((float)events[2].value, 0.5f);
     EXPECT_EQ(events[3].type, clapabi::eventParamGestureEnd);
     for (const auto& e : events)
         EXPECT_EQ(e.id, id);
@@ -87,8 +88,8 @@ TEST(ClapParameterBridge, HostValuesReachTheSoundAtOnceAndTheTreeOnTheMainThread
     auto& bias = *processor.apvts.getParameter(ostrel::param::bias);
     bias.addListener(&window);
 
-    clapabi::ParamValueEvent event {};
-    event.header = { sizeof(event), 0, clapabi::coreEventSpace, clapabi::eventParamValue, 0 };
+    clapabi::ParamValueEvent event{};
+    event.header = {sizeof(event), 0, clapabi::coreEventSpace, clapabi::eventParamValue, 0};
     event.paramId = ClapParameterBridge::idFor(ostrel::param::bias);
     event.value = 0.8;
 

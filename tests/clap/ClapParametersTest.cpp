@@ -20,15 +20,27 @@ struct Expected
 
 // Host order, host names, defaults, and which have two settings.
 const Expected parameterSet[] = {
-    { "Input Gain", 0.5, false }, { "EQ Low", 0.5, false },  { "EQ High", 0.5, false },    { "Gain Mode", 0.0, true },
-    { "Drive", 0.0, false },      { "Flutter", 0.0, false }, { "Age", 0.0, false },        { "Bias", 0.5, false },
-    { "Speed", 0.0, true },       { "Tape In", 1.0, true },  { "Tape Type", 1.0, true },   { "DBX", 0.0, true },
-    { "Output Level", 0.715f, false }, { "Ghost", 0.0, false }, { "Bypass", 0.0, true }, { "Auto Gain", 0.0, true },
+    {"Input Gain", 0.5, false},
+    {"EQ Low", 0.5, false},
+    {"EQ High", 0.5, false},
+    {"Gain Mode", 0.0, true},
+    {"Drive", 0.0, false},
+    {"Flutter", 0.0, false},
+    {"Age", 0.0, false},
+    {"Bias", 0.5, false},
+    {"Speed", 0.0, true},
+    {"Tape In", 1.0, true},
+    {"Tape Type", 1.0, true},
+    {"DBX", 0.0, true},
+    {"Output Level", 0.715f, false},
+    {"Ghost", 0.0, false},
+    {"Bypass", 0.0, true},
+    {"Auto Gain", 0.0, true},
 };
 
 clapabi::ParamInfo infoAt(const Instance& instance, std::uint32_t index)
 {
-    clapabi::ParamInfo info {};
+    clapabi::ParamInfo info{};
     EXPECT_TRUE(instance.params().getInfo(&instance.get(), index, &info));
     return info;
 }
@@ -64,7 +76,7 @@ TEST(ClapParameters, SixteenInHostOrderWithTheirNamesDefaultsAndFlags)
         EXPECT_EQ((info.flags & clapabi::paramIsBypass) != 0, std::string(expected.name) == "Bypass");
     }
 
-    clapabi::ParamInfo beyond {};
+    clapabi::ParamInfo beyond{};
     EXPECT_FALSE(params.getInfo(&instance.get(), 16, &beyond));
 }
 
@@ -81,7 +93,8 @@ TEST(ClapParameters, NumbersAreTheUnsignedStringHashOfTheIdentifiers)
     EXPECT_EQ(distinct.size(), 16u);
 
     double value = 0.0;
-    EXPECT_FALSE(instance.params().getValue(&instance.get(), 461831233u, &value)) << "the masked VST3 number is not ours";
+    EXPECT_FALSE(instance.params().getValue(&instance.get(), 461831233u, &value))
+        << "the masked VST3 number is not ours";
 }
 
 TEST(ClapParameters, TextsFollowTheParameterTextLaws)
@@ -93,14 +106,28 @@ TEST(ClapParameters, TextsFollowTheParameterTextLaws)
         double value;
         const char* text;
     } cases[] = {
-        { "Output Level", 0.715f, "0.0 dB" }, { "Output Level", 1.0, "+6.0 dB" }, { "Output Level", 0.049, "-inf dB" },
-        { "Output Level", 0.05, "-60.0 dB" }, { "Bias", 0.5, "0%" },             { "Bias", 0.75, "+50%" },
-        { "Bias", 0.25, "-50%" },             { "Speed", 0.0, "3.75 ips" },      { "Speed", 1.0, "1.875 ips" },
-        { "Tape Type", 0.0, "Type I" },       { "Tape Type", 1.0, "Type II" },   { "Drive", 0.5, "50%" },
-        { "Gain Mode", 1.0, "HOT" },          { "Gain Mode", 0.0, "CLEAN" },     { "Input Gain", 0.5, "0.0 dB" },
-        { "Input Gain", 1.0, "+40.1 dB" },    { "Input Gain", 0.0, "-inf dB" },  { "Input Gain", 0.25, "-18.1 dB" },
-        { "EQ Low", 1.0, "+9.5 dB" },         { "EQ Low", 0.0, "-9.1 dB" },      { "EQ High", 1.0, "+10.2 dB" },
-        { "Ghost", 1.0, "100%" },
+        {"Output Level", 0.715f, "0.0 dB"},
+        {"Output Level", 1.0, "+6.0 dB"},
+        {"Output Level", 0.049, "-inf dB"},
+        {"Output Level", 0.05, "-60.0 dB"},
+        {"Bias", 0.5, "0%"},
+        {"Bias", 0.75, "+50%"},
+        {"Bias", 0.25, "-50%"},
+        {"Speed", 0.0, "3.75 ips"},
+        {"Speed", 1.0, "1.875 ips"},
+        {"Tape Type", 0.0, "Type I"},
+        {"Tape Type", 1.0, "Type II"},
+        {"Drive", 0.5, "50%"},
+        {"Gain Mode", 1.0, "HOT"},
+        {"Gain Mode", 0.0, "CLEAN"},
+        {"Input Gain", 0.5, "0.0 dB"},
+        {"Input Gain", 1.0, "+40.1 dB"},
+        {"Input Gain", 0.0, "-inf dB"},
+        {"Input Gain", 0.25, "-18.1 dB"},
+        {"EQ Low", 1.0, "+9.5 dB"},
+        {"EQ Low", 0.0, "-9.1 dB"},
+        {"EQ High", 1.0, "+10.2 dB"},
+        {"Ghost", 1.0, "100%"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(textOf(instance, c.name, c.value), c.text) << c.name << " at " << c.value;
@@ -118,11 +145,14 @@ TEST(ClapParameters, TypedTextParsesThroughTheSameLaws)
         const char* text;
         double value;
     } cases[] = {
-        { "Speed", "1.875", 1.0 },        { "Speed", "3.75 ips", 0.0 }, { "Speed", "7/8 IPS", 1.0 },
-        { "Speed", "0.2", 0.0 },          { "Tape Type", "type ii", 1.0 }, { "Tape Type", "Type I", 0.0 },
-        { "Output Level", "-inf", 0.0 },  { "Output Level", "+6", 1.0 }, { "Output Level", "-60", 0.05f },
-        { "Output Level", "0 dB", 0.715f }, { "Bias", "+50%", 0.75 },    { "Drive", "250%", 1.0 },
-        { "Gain Mode", "hot", 1.0 },      { "Gain Mode", "CLEAN", 0.0 }, { "Input Gain", "LINE", 0.5 },
+        {"Speed", "1.875", 1.0},        {"Speed", "3.75 ips", 0.0},
+        {"Speed", "7/8 IPS", 1.0},      {"Speed", "0.2", 0.0},
+        {"Tape Type", "type ii", 1.0},  {"Tape Type", "Type I", 0.0},
+        {"Output Level", "-inf", 0.0},  {"Output Level", "+6", 1.0},
+        {"Output Level", "-60", 0.05f}, {"Output Level", "0 dB", 0.715f},
+        {"Bias", "+50%", 0.75},         {"Drive", "250%", 1.0},
+        {"Gain Mode", "hot", 1.0},      {"Gain Mode", "CLEAN", 0.0},
+        {"Input Gain", "LINE", 0.5},
     };
     for (const auto& c : cases)
     {
@@ -148,7 +178,7 @@ TEST(ClapParameters, UnknownNumbersAndUnusableArgumentsAreRefused)
     EXPECT_FALSE(params.textToValue(&plugin, outputLevel, nullptr, &value));
 
     // A short buffer gets a terminated, shortened text.
-    char small[4] = { 'x', 'x', 'x', 'x' };
+    char small[4] = {'x', 'x', 'x', 'x'};
     EXPECT_TRUE(params.valueToText(&plugin, outputLevel, 1.0, small, sizeof(small)));
     EXPECT_LT(std::string(small).size(), sizeof(small));
 }

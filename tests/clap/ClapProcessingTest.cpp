@@ -19,10 +19,10 @@ void fillSignal(std::vector<float>& left, std::vector<float>& right, double rate
 {
     for (std::size_t i = 0; i < left.size(); ++i)
     {
-        const double t = (double) (offset + i) / rate;
+        const double t = (double)(offset + i) / rate;
         const double twoPi = 2.0 * std::numbers::pi;
-        left[i] = (float) (0.7 * std::sin(twoPi * 220.0 * t) + 0.2 * std::sin(twoPi * 3100.0 * t));
-        right[i] = (float) (0.6 * std::sin(twoPi * 330.0 * t));
+        left[i] = (float)(0.7 * std::sin(twoPi * 220.0 * t) + 0.2 * std::sin(twoPi * 3100.0 * t));
+        right[i] = (float)(0.6 * std::sin(twoPi * 330.0 * t));
     }
 }
 
@@ -33,8 +33,9 @@ std::vector<float> render(Instance& instance, double rate, std::uint32_t blockSi
     std::vector<float> out, left(blockSize), right(blockSize);
     for (int b = 0; b < blocks; ++b)
     {
-        fillSignal(left, right, rate, (std::size_t) b * blockSize);
-        instance.process(left.data(), right.data(), blockSize, b == 0 ? firstBlockEvents : std::vector<clapabi::ParamValueEvent> {});
+        fillSignal(left, right, rate, (std::size_t)b * blockSize);
+        instance.process(left.data(), right.data(), blockSize,
+                         b == 0 ? firstBlockEvents : std::vector<clapabi::ParamValueEvent>{});
         out.insert(out.end(), left.begin(), left.end());
         out.insert(out.end(), right.begin(), right.end());
     }
@@ -47,25 +48,25 @@ TEST(ClapProcessing, FiniteOutputWithoutAllocationAtEveryRateAndBlockSize)
     Instance instance;
     const auto tapeDrive = instance.idOf("Drive"), outputLevel = instance.idOf("Output Level");
     // Everything that can make noise or build up: drive, flutter, age, Ghost, dbx.
-    for (const auto& [name, value] : { std::pair { "Drive", 1.0 }, { "Flutter", 1.0 }, { "Age", 0.8 }, { "Ghost", 0.7 },
-                                       { "DBX", 1.0 } })
+    for (const auto& [name, value] :
+         {std::pair{"Drive", 1.0}, {"Flutter", 1.0}, {"Age", 0.8}, {"Ghost", 0.7}, {"DBX", 1.0}})
         instance.setOutsideProcessing(instance.idOf(name), value);
 
-    for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (const std::uint32_t blockSize : { 1u, 17u, 64u, 512u, 4096u })
+    for (const double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0})
+        for (const std::uint32_t blockSize : {1u, 17u, 64u, 512u, 4096u})
         {
             SCOPED_TRACE(testing::Message() << rate << " Hz, blocks of " << blockSize);
             instance.start(rate, blockSize);
 
             std::vector<float> left(blockSize), right(blockSize);
-            const std::vector<clapabi::ParamValueEvent> automation { valueEvent(outputLevel, 0.9, blockSize / 2),
-                                                                     valueEvent(tapeDrive, 0.6, blockSize - 1) };
+            const std::vector<clapabi::ParamValueEvent> automation{valueEvent(outputLevel, 0.9, blockSize / 2),
+                                                                   valueEvent(tapeDrive, 0.6, blockSize - 1)};
             long allocations = 0;
             bool finite = true;
-            const int blocks = (int) std::max<std::uint32_t>(4, 8192 / blockSize);
+            const int blocks = (int)std::max<std::uint32_t>(4, 8192 / blockSize);
             for (int b = 0; b < blocks; ++b)
             {
-                fillSignal(left, right, rate, (std::size_t) b * blockSize);
+                fillSignal(left, right, rate, (std::size_t)b * blockSize);
                 const allocation_counter::Scope scope;
                 const auto status = instance.process(left.data(), right.data(), blockSize, automation);
                 allocations += scope.count();
@@ -99,9 +100,9 @@ TEST(ClapProcessing, AChangeAtSample100ActsFromSample100)
     constexpr std::uint32_t block = 512, at = 100;
     Instance steady, automated, splitByHost;
     const auto outputLevel = steady.idOf("Output Level");
-    const std::vector<clapabi::ParamValueEvent> change { valueEvent(outputLevel, 0.2, at) };
+    const std::vector<clapabi::ParamValueEvent> change{valueEvent(outputLevel, 0.2, at)};
 
-    for (auto* instance : { &steady, &automated, &splitByHost })
+    for (auto* instance : {&steady, &automated, &splitByHost})
         instance->start(48000.0, block);
 
     const auto reference = render(steady, 48000.0, block, 1);
@@ -111,13 +112,13 @@ TEST(ClapProcessing, AChangeAtSample100ActsFromSample100)
     std::vector<float> left(block), right(block), split;
     fillSignal(left, right, 48000.0, 0);
     splitByHost.process(left.data(), right.data(), at);
-    splitByHost.process(left.data() + at, right.data() + at, block - at, { valueEvent(outputLevel, 0.2, 0) });
+    splitByHost.process(left.data() + at, right.data() + at, block - at, {valueEvent(outputLevel, 0.2, 0)});
     split.insert(split.end(), left.begin(), left.end());
     split.insert(split.end(), right.begin(), right.end());
     EXPECT_EQ(withChange, split);
 
     // Untouched before sample 100, different from sample 100 on, in both channels.
-    for (const std::size_t channel : { 0u, 1u })
+    for (const std::size_t channel : {0u, 1u})
     {
         const auto* ref = reference.data() + channel * block;
         const auto* got = withChange.data() + channel * block;
@@ -136,7 +137,7 @@ TEST(ClapProcessing, EventsBeyondTheBlockApplyAtItsEnd)
     const auto tapeDrive = instance.idOf("Drive");
     instance.start(44100.0, 64);
     std::vector<float> left(64, 0.1f), right(64, 0.1f);
-    EXPECT_EQ(instance.process(left.data(), right.data(), 64, { valueEvent(tapeDrive, 0.75, 1000) }),
+    EXPECT_EQ(instance.process(left.data(), right.data(), 64, {valueEvent(tapeDrive, 0.75, 1000)}),
               clapabi::processContinue);
     EXPECT_NEAR(instance.value(tapeDrive), 0.75, 1e-6);
 }

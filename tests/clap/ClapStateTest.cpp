@@ -16,13 +16,16 @@ namespace
 {
 using Bytes = std::vector<std::uint8_t>;
 
-std::string xmlOf(const Bytes& blob) { return std::string(blob.begin() + 8, blob.end() - 1); }
+std::string xmlOf(const Bytes& blob)
+{
+    return std::string(blob.begin() + 8, blob.end() - 1);
+}
 
 // Moves a handful of parameters away from their defaults, outside processing.
 void moveAway(Instance& instance)
 {
-    for (const auto& [name, value] : { std::pair { "Drive", 0.42 }, { "Speed", 1.0 }, { "Bias", 0.3 },
-                                       { "Bypass", 1.0 }, { "Output Level", 0.6 } })
+    for (const auto& [name, value] :
+         {std::pair{"Drive", 0.42}, {"Speed", 1.0}, {"Bias", 0.3}, {"Bypass", 1.0}, {"Output Level", 0.6}})
         instance.setOutsideProcessing(instance.idOf(name), value);
 }
 } // namespace
@@ -35,7 +38,7 @@ TEST(ClapState, SaveWritesExactlyTheBlob)
 
     ASSERT_GT(saved.size(), 9u);
     EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), "VC2!");
-    const std::uint32_t length = saved[4] | saved[5] << 8 | saved[6] << 16 | (std::uint32_t) saved[7] << 24;
+    const std::uint32_t length = saved[4] | saved[5] << 8 | saved[6] << 16 | (std::uint32_t)saved[7] << 24;
     EXPECT_EQ(length + 9, saved.size()) << "no trailer after the blob";
     EXPECT_EQ(saved.back(), 0);
 
@@ -51,7 +54,7 @@ TEST(ClapState, RoundTripInAnyPieceSize)
     moveAway(source);
     const auto saved = source.save();
 
-    for (const std::size_t piece : { std::size_t { 1 }, std::size_t { 7 }, saved.size(), std::size_t { 1 } << 20 })
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, saved.size(), std::size_t{1} << 20})
     {
         SCOPED_TRACE(piece);
         Instance restored;
@@ -81,14 +84,14 @@ TEST(ClapState, RefusedBlobsReturnFalseAndChangeNothing)
         const char* what;
         Bytes bytes;
     } refused[] = {
-        { "empty stream", {} },
-        { "eight bytes", Bytes { 'V', 'C', '2', '!', 1, 0, 0, 0 } },
-        { "wrong magic", wrongMagic },
-        { "length zero", zeroLength },
-        { "length with its top bit set", negativeLength },
-        { "not XML", blobFromText("tape tape tape") },
-        { "another root element", blobFromText("<Other><PARAM id=\"tapeDrive\" value=\"0.9\"/></Other>") },
-        { "a raw VST3 trailer alone", Bytes(64, 0) },
+        {"empty stream", {}},
+        {"eight bytes", Bytes{'V', 'C', '2', '!', 1, 0, 0, 0}},
+        {"wrong magic", wrongMagic},
+        {"length zero", zeroLength},
+        {"length with its top bit set", negativeLength},
+        {"not XML", blobFromText("tape tape tape")},
+        {"another root element", blobFromText("<Other><PARAM id=\"tapeDrive\" value=\"0.9\"/></Other>")},
+        {"a raw VST3 trailer alone", Bytes(64, 0)},
     };
 
     Instance instance;
@@ -121,14 +124,15 @@ TEST(ClapState, AStreamThatFailsMidwayIsRefused)
     {
         const Bytes& bytes;
         std::size_t at = 0;
-    } failing { saved };
-    const clapabi::InputStream stream { &failing, [](const clapabi::InputStream* s, void* buffer, std::uint64_t) {
-                                           auto& f = *static_cast<Failing*>(s->ctx);
-                                           if (f.at >= 10)
-                                               return std::int64_t { -1 };
-                                           static_cast<std::uint8_t*>(buffer)[0] = f.bytes[f.at++];
-                                           return std::int64_t { 1 };
-                                       } };
+    } failing{saved};
+    const clapabi::InputStream stream{&failing, [](const clapabi::InputStream* s, void* buffer, std::uint64_t)
+                                      {
+                                          auto& f = *static_cast<Failing*>(s->ctx);
+                                          if (f.at >= 10)
+                                              return std::int64_t{-1};
+                                          static_cast<std::uint8_t*>(buffer)[0] = f.bytes[f.at++];
+                                          return std::int64_t{1};
+                                      }};
     EXPECT_FALSE(target.state().load(&target.get(), &stream));
     EXPECT_EQ(target.allValues(), valuesBefore);
 }
@@ -153,7 +157,7 @@ TEST(ClapState, HostValuesSetWhileProcessingAreSaved)
     instance.start(48000.0, 256);
     std::vector<float> left(256, 0.0f), right(256, 0.0f);
     const auto drive = instance.idOf("Drive");
-    instance.process(left.data(), right.data(), 256, { clap_test::valueEvent(drive, 0.33, 10) });
+    instance.process(left.data(), right.data(), 256, {clap_test::valueEvent(drive, 0.33, 10)});
 
     // The processor took the value at once; the stored state follows before
     // any main-thread callback has run.

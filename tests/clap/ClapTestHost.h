@@ -91,7 +91,7 @@ public:
         int callbacks = 0;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> resizes;
         std::map<clapabi::Id, std::uint32_t> timers; // id -> period
-        std::map<int, std::uint32_t> fds;                 // fd -> flags
+        std::map<int, std::uint32_t> fds;            // fd -> flags
     };
     Requests requests;
 
@@ -108,7 +108,7 @@ private:
     static const void* hostExtension(const clapabi::Host*, const char* id);
     static Instance& of(const clapabi::Host*);
 
-    clapabi::Host host {};
+    clapabi::Host host{};
     const clapabi::Plugin* plugin = nullptr;
     bool active = false;
     std::int64_t steadyTime = 0;

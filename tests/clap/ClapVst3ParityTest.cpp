@@ -17,13 +17,13 @@ using Bytes = std::vector<std::uint8_t>;
 // restored noise seed, and the LEGACY model for the second half of the checks.
 juce::String settingsXml(const char* model)
 {
-    return juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OstrelParams stateVersion=\"2\" model=\"")
-         + model
-         + "\" editorScale=\"0.6\" noiseSeed=\"777\"><PARAM id=\"inputGain\" value=\"0.62\"/>"
-           "<PARAM id=\"tapeDrive\" value=\"0.8\"/><PARAM id=\"wowFlutter\" value=\"0.6\"/>"
-           "<PARAM id=\"wear\" value=\"0.5\"/><PARAM id=\"bias\" value=\"0.35\"/><PARAM id=\"blend\" value=\"0.4\"/>"
-           "<PARAM id=\"dbxOn\" value=\"1\"/><PARAM id=\"autoGain\" value=\"1\"/><PARAM id=\"lowGain\" value=\"0.7\"/>"
-           "<PARAM id=\"speed\" value=\"1\"/></OstrelParams>";
+    return juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OstrelParams stateVersion=\"2\" model=\"") + model
+           + "\" editorScale=\"0.6\" noiseSeed=\"777\"><PARAM id=\"inputGain\" value=\"0.62\"/>"
+             "<PARAM id=\"tapeDrive\" value=\"0.8\"/><PARAM id=\"wowFlutter\" value=\"0.6\"/>"
+             "<PARAM id=\"wear\" value=\"0.5\"/><PARAM id=\"bias\" value=\"0.35\"/><PARAM id=\"blend\" value=\"0.4\"/>"
+             "<PARAM id=\"dbxOn\" value=\"1\"/><PARAM id=\"autoGain\" value=\"1\"/><PARAM id=\"lowGain\" "
+             "value=\"0.7\"/>"
+             "<PARAM id=\"speed\" value=\"1\"/></OstrelParams>";
 }
 
 Bytes blobOf(const juce::String& xmlText)
@@ -34,7 +34,10 @@ Bytes blobOf(const juce::String& xmlText)
     return Bytes(data, data + block.getSize());
 }
 
-juce::MemoryBlock memoryOf(const Bytes& bytes) { return juce::MemoryBlock(bytes.data(), bytes.size()); }
+juce::MemoryBlock memoryOf(const Bytes& bytes)
+{
+    return juce::MemoryBlock(bytes.data(), bytes.size());
+}
 
 // The framework host wraps the module's component state in its own XML.
 void loadVst3State(juce::AudioPluginInstance& plugin, const Bytes& componentState)
@@ -43,7 +46,7 @@ void loadVst3State(juce::AudioPluginInstance& plugin, const Bytes& componentStat
     state.createNewChildElement("IComponent")->addTextElement(memoryOf(componentState).toBase64Encoding());
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary(state, hostState);
-    plugin.setStateInformation(hostState.getData(), (int) hostState.getSize());
+    plugin.setStateInformation(hostState.getData(), (int)hostState.getSize());
 }
 
 // Our blob at the front of the VST3 component state (its wrapper appends a trailer).
@@ -54,7 +57,7 @@ Bytes vst3Blob(juce::AudioPluginInstance& plugin)
         return {};
     const auto* data = static_cast<const std::uint8_t*>(state.getData());
     const auto textLength = juce::ByteOrder::littleEndianInt(data + 4);
-    return Bytes(data, data + juce::jmin((size_t) textLength + 9, state.getSize()));
+    return Bytes(data, data + juce::jmin((size_t)textLength + 9, state.getSize()));
 }
 
 void fill(juce::AudioBuffer<float>& buffer, int offset)
@@ -62,8 +65,8 @@ void fill(juce::AudioBuffer<float>& buffer, int offset)
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         const double t = (offset + i) / 48000.0;
-        buffer.setSample(0, i, (float) (0.8 * std::sin(2.0 * juce::MathConstants<double>::pi * 110.0 * t)));
-        buffer.setSample(1, i, (float) (0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 1750.0 * t)));
+        buffer.setSample(0, i, (float)(0.8 * std::sin(2.0 * juce::MathConstants<double>::pi * 110.0 * t)));
+        buffer.setSample(1, i, (float)(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 1750.0 * t)));
     }
 }
 
@@ -88,13 +91,13 @@ std::vector<float> renderThrough(juce::AudioProcessor& processor, int blockSize,
 
 std::vector<float> renderThrough(clap_test::Instance& instance, int blockSize, int blocks)
 {
-    instance.start(48000.0, (std::uint32_t) blockSize);
+    instance.start(48000.0, (std::uint32_t)blockSize);
     std::vector<float> out;
     juce::AudioBuffer<float> buffer(2, blockSize);
     for (int b = 0; b < blocks; ++b)
     {
         fill(buffer, b * blockSize);
-        instance.process(buffer.getWritePointer(0), buffer.getWritePointer(1), (std::uint32_t) blockSize);
+        instance.process(buffer.getWritePointer(0), buffer.getWritePointer(1), (std::uint32_t)blockSize);
         for (int ch = 0; ch < 2; ++ch)
             out.insert(out.end(), buffer.getReadPointer(ch), buffer.getReadPointer(ch) + blockSize);
     }
@@ -113,8 +116,8 @@ std::vector<double> vst3Values(juce::AudioPluginInstance& plugin)
 
 TEST(ClapVst3Parity, SameSettingsSameInputBitIdenticalOutput)
 {
-    for (const char* model : { "MIXER", "LEGACY" })
-        for (const int blockSize : { 512, 100 })
+    for (const char* model : {"MIXER", "LEGACY"})
+        for (const int blockSize : {512, 100})
         {
             SCOPED_TRACE(testing::Message() << model << ", blocks of " << blockSize);
             const auto settings = blobOf(settingsXml(model));
@@ -125,7 +128,7 @@ TEST(ClapVst3Parity, SameSettingsSameInputBitIdenticalOutput)
             ASSERT_NE(vst3, nullptr);
             loadVst3State(*vst3, settings);
             OstrelProcessor direct;
-            direct.setStateInformation(settings.data(), (int) settings.size());
+            direct.setStateInformation(settings.data(), (int)settings.size());
 
             const auto fromClap = renderThrough(clap, blockSize, 40);
             const auto fromVst3 = renderThrough(*vst3, blockSize, 40);
@@ -150,7 +153,7 @@ TEST(ClapVst3Parity, StateSavedByOneLoadsInTheOther)
     const auto clapState = clap.save();
 
     OstrelProcessor direct;
-    direct.setStateInformation(settings.data(), (int) settings.size());
+    direct.setStateInformation(settings.data(), (int)settings.size());
     juce::MemoryBlock directBlob;
     direct.getStateInformation(directBlob);
     EXPECT_TRUE(memoryOf(clapState) == directBlob) << "the CLAP state is the processor's blob, byte for byte";
@@ -183,22 +186,22 @@ TEST(ClapVst3Parity, SameParameterNumbersUpToTheTopBitAndSameTexts)
 
     for (std::uint32_t i = 0; i < 16; ++i)
     {
-        clapabi::ParamInfo info {};
+        clapabi::ParamInfo info{};
         ASSERT_TRUE(params.getInfo(&clap.get(), i, &info));
-        auto& hosted = *vst3->getParameters()[(int) i];
+        auto& hosted = *vst3->getParameters()[(int)i];
         SCOPED_TRACE(info.name);
         EXPECT_EQ(hosted.getName(128), juce::String(info.name));
         EXPECT_EQ(host::vst3ParameterNumber(hosted), juce::String(info.id & 0x7FFFFFFFu));
 
-        for (const double value : { 0.0, 0.049, 0.25, 0.4, 0.5, 0.715, 0.75, 1.0 })
+        for (const double value : {0.0, 0.049, 0.25, 0.4, 0.5, 0.715, 0.75, 1.0})
         {
             char text[128];
             ASSERT_TRUE(params.valueToText(&clap.get(), info.id, value, text, sizeof(text)));
-            EXPECT_EQ(juce::String::fromUTF8(text), hosted.getText((float) value, 128)) << value;
+            EXPECT_EQ(juce::String::fromUTF8(text), hosted.getText((float)value, 128)) << value;
 
             double parsed = -1.0;
             ASSERT_TRUE(params.textToValue(&clap.get(), info.id, text, &parsed));
-            EXPECT_FLOAT_EQ((float) parsed, hosted.getValueForText(juce::String::fromUTF8(text))) << text;
+            EXPECT_FLOAT_EQ((float)parsed, hosted.getValueForText(juce::String::fromUTF8(text))) << text;
         }
     }
 }

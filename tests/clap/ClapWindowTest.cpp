@@ -21,7 +21,7 @@ int reportXError(Display* display, XErrorEvent* event)
 {
     char text[128] = {};
     XGetErrorText(display, event->error_code, text, sizeof(text));
-    std::fprintf(stderr, "X error: %s (request %d)\n", text, (int) event->request_code);
+    std::fprintf(stderr, "X error: %s (request %d)\n", text, (int)event->request_code);
     return 0;
 }
 
@@ -56,11 +56,11 @@ public:
         unsigned count = 0;
         if (XQueryTree(display, window, &root, &parent, &children, &count) == 0 || count == 0)
             return false;
-        XWindowAttributes attributes {};
+        XWindowAttributes attributes{};
         XGetWindowAttributes(display, children[count - 1], &attributes);
         XFree(children);
-        width = (unsigned) attributes.width;
-        height = (unsigned) attributes.height;
+        width = (unsigned)attributes.width;
+        height = (unsigned)attributes.height;
         return true;
     }
 
@@ -72,7 +72,7 @@ public:
         XQueryTree(display, window, &root, &parent, &children, &count);
         if (children != nullptr)
             XFree(children);
-        return (int) count;
+        return (int)count;
     }
 
     Display* display = nullptr;
@@ -119,7 +119,7 @@ TEST(ClapWindow, OpensScalesAndClosesAnyNumberOfTimes)
         EXPECT_TRUE(gui->setSize(&plugin, width, height));
         EXPECT_FALSE(gui->setSize(&plugin, width + 10, height));
 
-        clapabi::Window parent {};
+        clapabi::Window parent{};
         parent.api = "x11";
         parent.x11 = host.window;
         ASSERT_TRUE(gui->setParent(&plugin, &parent));
@@ -163,18 +163,18 @@ TEST(ClapWindow, SizeFollowsTheEditorScaleOfTheState)
 
     // The window is int(2100 s) by int(880 s) plus the 32-pixel strip, for the
     // scale s the instance holds (restored with the state).
-    for (const float scale : { 0.45f, 0.6f, 0.3375f })
+    for (const float scale : {0.45f, 0.6f, 0.3375f})
     {
         SCOPED_TRACE(scale);
-        const std::string xml = "<OstrelParams stateVersion=\"2\" model=\"MIXER\" editorScale=\""
-                              + std::to_string(scale) + "\"/>";
+        const std::string xml =
+            "<OstrelParams stateVersion=\"2\" model=\"MIXER\" editorScale=\"" + std::to_string(scale) + "\"/>";
         ASSERT_TRUE(instance.load(clap_test::blobFromText(xml)));
 
         ASSERT_TRUE(gui->create(&plugin, "x11", false));
         std::uint32_t width = 0, height = 0;
         ASSERT_TRUE(gui->getSize(&plugin, &width, &height));
-        EXPECT_EQ(width, (std::uint32_t) (2100.0f * scale));
-        EXPECT_EQ(height, (std::uint32_t) (880.0f * scale) + 32u);
+        EXPECT_EQ(width, (std::uint32_t)(2100.0f * scale));
+        EXPECT_EQ(height, (std::uint32_t)(880.0f * scale) + 32u);
         gui->destroy(&plugin);
     }
 }

@@ -16,9 +16,8 @@ TEST(EngineLifecycle, OversamplingFactorAndSmearLengthFollowTheSampleRate)
         double rate;
         int factor, smear;
     } cases[] = {
-        {8000, 8, 512},   {44100, 8, 512},  {48000, 8, 512},   {60000, 8, 512},    {60001, 4, 512},
-        {88200, 4, 512},  {96000, 4, 512},  {126000, 4, 512},  {127000, 4, 1024},  {192000, 4, 1024},
-        {384000, 4, 2048}, {768000, 4, 4096},
+        {8000, 8, 512},  {44100, 8, 512},  {48000, 8, 512},   {60000, 8, 512},   {60001, 4, 512},   {88200, 4, 512},
+        {96000, 4, 512}, {126000, 4, 512}, {127000, 4, 1024}, {192000, 4, 1024}, {384000, 4, 2048}, {768000, 4, 4096},
     };
     for (const auto& c : cases)
     {
@@ -39,8 +38,8 @@ TEST(EngineLifecycle, PrepareWithAnUnusableRateKeepsThePreviousRate)
     auto engine = makeEngine(48000.0);
     // Rates below 8 kHz are refused like non-positive ones: at a few hertz the
     // filter designs leave their stable range and the output grows to 1e28.
-    for (double bad : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::infinity(), 1.0, 10.0, 7999.0})
+    for (double bad : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                       1.0, 10.0, 7999.0})
     {
         engine->prepare(bad);
         EXPECT_EQ(engine->sampleRate, 48000.0) << bad;

@@ -34,9 +34,9 @@ TEST(Hiss, AbsentUpToWearPointFourFiveAndScaledByUnderBias)
         float wear, bias;
         double scale; // against full wear at centred bias
     } cases[] = {
-        {0.0f, 0.5f, 0.0}, {0.45f, 0.5f, 0.0}, {0.45f, 0.0f, 0.0}, // no hiss at all
-        {1.0f, 0.0f, 3.0}, {1.0f, 0.25f, 2.0},                    // under-bias: 1 + 2 * underBias
-        {1.0f, 0.75f, 1.0}, {1.0f, 1.0f, 1.0},                    // over-bias leaves it alone
+        {0.0f, 0.5f, 0.0},  {0.45f, 0.5f, 0.0}, {0.45f, 0.0f, 0.0}, // no hiss at all
+        {1.0f, 0.0f, 3.0},  {1.0f, 0.25f, 2.0},                     // under-bias: 1 + 2 * underBias
+        {1.0f, 0.75f, 1.0}, {1.0f, 1.0f, 1.0},                      // over-bias leaves it alone
     };
     for (const auto& c : cases)
     {

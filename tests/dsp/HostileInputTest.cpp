@@ -42,9 +42,9 @@ TEST(HostileInput, NonFiniteParameterMirrorsFallBackToTheirLastFiniteValue)
     turnEverythingOn(*engine);
     process(*engine, Stereo{sine(1024, 300.0, 48000.0, 0.3), sine(1024, 300.0, 48000.0, 0.3)}, 256);
 
-    float OstrelDSP::*mirrors[] = {&OstrelDSP::inputGain, &OstrelDSP::lowGain,   &OstrelDSP::highGain,
+    float OstrelDSP::*mirrors[] = {&OstrelDSP::inputGain, &OstrelDSP::lowGain,    &OstrelDSP::highGain,
                                    &OstrelDSP::tapeDrive, &OstrelDSP::wowFlutter, &OstrelDSP::wear,
-                                   &OstrelDSP::bias,      &OstrelDSP::speed,     &OstrelDSP::outputLevel,
+                                   &OstrelDSP::bias,      &OstrelDSP::speed,      &OstrelDSP::outputLevel,
                                    &OstrelDSP::blend,     &OstrelDSP::tapeType};
     for (auto mirror : mirrors)
     {
@@ -52,7 +52,8 @@ TEST(HostileInput, NonFiniteParameterMirrorsFallBackToTheirLastFiniteValue)
         for (float hostile : {kNaN, kInf, -kInf})
         {
             (*engine).*mirror = hostile;
-            const auto out = process(*engine, Stereo{sine(512, 300.0, 48000.0, 0.3), sine(512, 300.0, 48000.0, 0.3)}, 512);
+            const auto out =
+                process(*engine, Stereo{sine(512, 300.0, 48000.0, 0.3), sine(512, 300.0, 48000.0, 0.3)}, 512);
             ASSERT_TRUE(allFinite(out.left));
             ASSERT_TRUE(allFinite(out.right));
             EXPECT_EQ((*engine).*mirror, before);
@@ -125,7 +126,8 @@ TEST(HostileInput, EverySampleRateFrom8kTo384kGivesFiniteBoundedAudio)
             auto engine = makeEngine(rate, mixer);
             turnEverythingOn(*engine);
             const int total = static_cast<int>(rate * 0.25);
-            const auto out = process(*engine, Stereo{sine(total, 1000.0, rate, 0.9), sine(total, 1000.0, rate, 0.9)}, 480);
+            const auto out =
+                process(*engine, Stereo{sine(total, 1000.0, rate, 0.9), sine(total, 1000.0, rate, 0.9)}, 480);
             ASSERT_TRUE(allFinite(out.left)) << rate;
             ASSERT_TRUE(allFinite(out.right)) << rate;
             float peak = 0.0f;

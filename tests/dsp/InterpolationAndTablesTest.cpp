@@ -77,10 +77,15 @@ TEST(PowTable, HoldsTheSampledPowersAndInterpolatesBetweenThem)
     {
         double x, expected;
     } cases[] = {
-        {0.0, 0.0}, {9e-11, 0.0}, {-1.0, 0.0}, {kNaN, 0.0},  // below the table, and NaN
-        {1.0, 1.0}, {2.0, 1.0}, {kInf, 1.0},                  // at and above the top
+        {0.0, 0.0},
+        {9e-11, 0.0},
+        {-1.0, 0.0},
+        {kNaN, 0.0}, // below the table, and NaN
+        {1.0, 1.0},
+        {2.0, 1.0},
+        {kInf, 1.0}, // at and above the top
         {0.5, 0.6372803136596311},
-        {1e-4, 0.0006964404506368992},                        // the dbx floor's interpolated value
+        {1e-4, 0.0006964404506368992}, // the dbx floor's interpolated value
     };
     for (const auto& c : cases)
         EXPECT_NEAR(lut.lookup(c.x), c.expected, 1e-15) << c.x;

@@ -136,8 +136,8 @@ TEST(MixerChannelModel, EqControlsMatchTheirDisplayedLaws)
         const float low = c.lowBand ? c.control : 0.5f;
         const float high = c.lowBand ? 0.5f : c.control;
         const double f = c.lowBand ? 100.0 : 10000.0;
-        const double gain = engineGainDb(*mixerEngine(rate, 0.5f, low, high), f, 0.01)
-                            - (c.lowBand ? referenceLow : referenceHigh);
+        const double gain =
+            engineGainDb(*mixerEngine(rate, 0.5f, low, high), f, 0.01) - (c.lowBand ? referenceLow : referenceHigh);
         const double expected = c.lowBand ? ld_mixer::eqLowDb(c.control) : ld_mixer::eqHighDb(c.control);
         EXPECT_NEAR(gain, expected, 0.1) << (c.lowBand ? "low " : "high ") << c.control;
     }

@@ -20,9 +20,8 @@ struct Point
 TEST(MixerCircuit, TrimPotTaperFollowsItsSegmentsAndClamps)
 {
     const Point cases[] = {
-        {-0.2, 0.0},   {0.0, 0.0},    {0.389, 0.7155}, {0.5, 0.8000235127478753},
-        {0.742, 0.9843}, {1.0, 1.0},  {1.5, 1.0},
-        {std::numeric_limits<double>::quiet_NaN(), 0.0},
+        {-0.2, 0.0},     {0.0, 0.0}, {0.389, 0.7155}, {0.5, 0.8000235127478753},
+        {0.742, 0.9843}, {1.0, 1.0}, {1.5, 1.0},      {std::numeric_limits<double>::quiet_NaN(), 0.0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(ld_mixer::potTaper(c.in), c.out, 1e-15) << "rotation " << c.in;
@@ -138,11 +137,7 @@ TEST(OutputLevelLaw, FaderPositions)
         double db;
     };
     const Case cases[] = {
-        {1.0f, 6.0},
-        {0.715f, 0.0},
-        {0.05f, -60.0},
-        {0.335f, -60.0 * (4.0 / 7.0) * (4.0 / 7.0)},
-        {0.905f, 4.0},
+        {1.0f, 6.0}, {0.715f, 0.0}, {0.05f, -60.0}, {0.335f, -60.0 * (4.0 / 7.0) * (4.0 / 7.0)}, {0.905f, 4.0},
     };
     for (const auto& c : cases)
     {
@@ -155,8 +150,8 @@ TEST(OutputLevelLaw, FaderPositions)
 
 TEST(OutputLevelLaw, MutesBelowTheBottomStopAndOnGarbage)
 {
-    for (float fader : {0.0499999f, 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
-                        -std::numeric_limits<float>::infinity()})
+    for (float fader :
+         {0.0499999f, 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()})
         EXPECT_EQ(outputLevelGain(fader), 0.0) << "fader " << fader;
     // Out-of-range tops stay at the +6 dB end rather than growing without bound.
     EXPECT_EQ(outputLevelGain(std::numeric_limits<float>::infinity()), outputLevelGain(1.0f));

@@ -18,7 +18,8 @@ long allocationsDuring(OstrelDSP& engine, Stereo& signal, int blockSize)
     const allocation_counter::Scope scope;
     const int total = static_cast<int>(signal.left.size());
     for (int start = 0; start < total; start += blockSize)
-        engine.processBlock(signal.left.data() + start, signal.right.data() + start, std::min(blockSize, total - start));
+        engine.processBlock(signal.left.data() + start, signal.right.data() + start,
+                            std::min(blockSize, total - start));
     return scope.count();
 }
 

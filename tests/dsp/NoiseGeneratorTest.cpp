@@ -11,13 +11,15 @@ namespace
 // Inverse of one generator step, to place the generator just before a chosen state.
 uint32_t previousState(uint32_t s)
 {
-    auto undoLeft = [](uint32_t y, int shift) {
+    auto undoLeft = [](uint32_t y, int shift)
+    {
         uint32_t x = y;
         for (int i = 0; i < 32 / shift + 1; ++i)
             x = y ^ (x << shift);
         return x;
     };
-    auto undoRight = [](uint32_t y, int shift) {
+    auto undoRight = [](uint32_t y, int shift)
+    {
         uint32_t x = y;
         for (int i = 0; i < 32 / shift + 1; ++i)
             x = y ^ (x >> shift);

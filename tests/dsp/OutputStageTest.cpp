@@ -31,15 +31,14 @@ TEST(OutputStage, AmplifierSmallSignalGainAtOneKilohertz)
         bool hot;
         double expectedRatio;
     } cases[] = {
-        {false, 0.8926},
-        {true, 0.8926 / 2.951209226666386}, // 9.4 dB less drive in HOT
+        {false, 0.8926}, {true, 0.8926 / 2.951209226666386}, // 9.4 dB less drive in HOT
     };
     for (const auto& c : cases)
     {
         auto engine = engineWithTapeOut(48000.0, true, 0.715f, c.hot);
         ASSERT_EQ(engine->modelMix, 1.0);
-        const double gainDb = stageGainDb(48000.0, 1000.0, 0.1,
-                                          [&](double& l, double& r) { engine->processOutputStage(l, r); });
+        const double gainDb =
+            stageGainDb(48000.0, 1000.0, 0.1, [&](double& l, double& r) { engine->processOutputStage(l, r); });
         EXPECT_NEAR(gainDb, toDb(c.expectedRatio), 0.005) << (c.hot ? "HOT" : "CLEAN");
         // The clipper never acted: its memory stayed within the knees.
         EXPECT_LT(std::abs(engine->mixerChannels[0].mixerOutClipMemory), 1.0);

@@ -15,7 +15,8 @@ struct RoundTrip
     EllipticOSChainStereo up, down;
     int factor;
 
-    explicit RoundTrip(int n) : factor(n)
+    explicit RoundTrip(int n)
+        : factor(n)
     {
         up.prepare(n);
         down.prepare(n);

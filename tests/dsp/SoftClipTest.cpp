@@ -50,7 +50,8 @@ TEST(SoftClip, AntiderivativeIsZeroInsideAndContinuousAtTheSplice)
         {
             const double h = 1e-6;
             const double slope = (softClipAntiderivative(x + h, c.threshold, c.width)
-                                  - softClipAntiderivative(x - h, c.threshold, c.width)) / (2.0 * h);
+                                  - softClipAntiderivative(x - h, c.threshold, c.width))
+                                 / (2.0 * h);
             EXPECT_NEAR(slope, x - softClip(x, c.threshold, c.width), 1e-6) << x;
         }
     }

@@ -39,10 +39,10 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     EXPECT_DOUBLE_EQ(e->typeHissLevel, 0.00015);
     EXPECT_DOUBLE_EQ(e->hfLossCoeff, 0.22000668738358564);
     EXPECT_EQ(e->spacingLossCoeff, 0.0);
-    expectCoeffs(e->playbackLowPass, {0.41856589616962575, 0.8371317923392515, 0.41856589616962575,
-                                      0.1933040136397002, 0.48095957103880266});
-    expectCoeffs(e->dbxDeemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626,
-                                    -1.5303076058104468, 0.5999549136268015});
+    expectCoeffs(e->playbackLowPass, {0.41856589616962575, 0.8371317923392515, 0.41856589616962575, 0.1933040136397002,
+                                      0.48095957103880266});
+    expectCoeffs(e->dbxDeemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626, -1.5303076058104468,
+                                    0.5999549136268015});
     EXPECT_DOUBLE_EQ(e->flutterNoiseNorm, 95.74613362475459);
     EXPECT_DOUBLE_EQ(e->modNoiseNorm, 4.8009438878204085);
     EXPECT_DOUBLE_EQ(e->dcBlockerR, 0.9993455015305021);
@@ -71,7 +71,7 @@ TEST(TapeCoefficients, PlaybackCornerAndSpacingLossFollowTapeAndRate)
     } cases[] = {
         {48000, 1.0f, 0.0f, 0.0f, 13000, false}, {48000, 1.0f, 1.0f, 0.0f, 11000, false},
         {48000, 0.0f, 0.0f, 0.0f, 11000, false}, {48000, 0.0f, 1.0f, 1.0f, 8000, true},
-        {16000, 1.0f, 0.0f, 0.0f, 7200, false}, // limited to 0.45 of the rate
+        {16000, 1.0f, 0.0f, 0.0f, 7200, false},  // limited to 0.45 of the rate
         {48000, 1.0f, 0.0f, 0.5f, 13000, true},  // 21 kHz loss: inside 0.45 * 48 kHz
         {44100, 1.0f, 0.0f, 0.5f, 13000, false}, // but not inside 0.45 * 44.1 kHz
     };
@@ -100,8 +100,10 @@ TEST(TapeCoefficients, PeakingFiltersReachTheirGainAtTheirCentre)
         float drive, bias, tapeType, speed;
         double centreHz, db;
     } bumps[] = {
-        {1.0f, 1.0f, 0.0f, 1.0f, 110.0, 8 * 1.3 * 1.06}, {1.0f, 0.5f, 1.0f, 0.0f, 65.0, 8.0},
-        {0.5f, 0.2f, 1.0f, 0.0f, 65.0, 4.0},            {0.0f, 0.5f, 1.0f, 0.0f, 65.0, 0.0},
+        {1.0f, 1.0f, 0.0f, 1.0f, 110.0, 8 * 1.3 * 1.06},
+        {1.0f, 0.5f, 1.0f, 0.0f, 65.0, 8.0},
+        {0.5f, 0.2f, 1.0f, 0.0f, 65.0, 4.0},
+        {0.0f, 0.5f, 1.0f, 0.0f, 65.0, 0.0},
     };
     for (const auto& b : bumps)
     {

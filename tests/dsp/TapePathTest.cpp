@@ -21,8 +21,8 @@ TEST(TapePath, CrosstalkLevelFollowsWear)
         bool tapeIn;
         double level;
     } cases[] = {
-        {44100, 0.0f, true, 0.003},  {44100, 0.3f, true, 0.0054}, {44100, 0.45f, true, 0.0066},
-        {96000, 0.0f, true, 0.003},  {44100, 0.45f, false, 0.0},
+        {44100, 0.0f, true, 0.003}, {44100, 0.3f, true, 0.0054}, {44100, 0.45f, true, 0.0066},
+        {96000, 0.0f, true, 0.003}, {44100, 0.45f, false, 0.0},
     };
     const double probeHz = 200.0;
     for (const auto& c : cases)
@@ -40,7 +40,8 @@ TEST(TapePath, CrosstalkLevelFollowsWear)
         const auto n = static_cast<std::size_t>(count);
         const auto ratio = toneAt(out.right, start, n, probeHz, c.rate) / toneAt(out.left, start, n, probeHz, c.rate);
         // The crosstalk passes a 6 kHz one-pole, which leaves 200 Hz within 0.1 %.
-        EXPECT_NEAR(std::abs(ratio), c.level, 0.003 * c.level + 1e-9) << c.rate << " wear " << c.wear << " tape " << c.tapeIn;
+        EXPECT_NEAR(std::abs(ratio), c.level, 0.003 * c.level + 1e-9)
+            << c.rate << " wear " << c.wear << " tape " << c.tapeIn;
         if (c.level > 0.0)
         {
             EXPECT_NEAR(std::arg(ratio), 0.0, 0.05);

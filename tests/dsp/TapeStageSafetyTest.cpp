@@ -100,7 +100,8 @@ TEST(TapeStageSafety, NoSettingAndNoFiniteInputMakesAStageNonFinite)
 // the same drift, hiss and dropouts bit for bit, another seed does not.
 TEST(TapeStageSafety, SeedReplaysDriftHissAndDropouts)
 {
-    auto run = [](uint32_t seed) {
+    auto run = [](uint32_t seed)
+    {
         EngineSetup s;
         s.wear = 1.0f;
         s.wowFlutter = 1.0f;

@@ -24,12 +24,12 @@ TEST(Transport, DelayCentresOnTwoSamplesPlusTheDepthTimesNinePointFourFourMs)
         float flutter, speed, wear;
         double centre;
     } cases[] = {
-        {48000, 0.0f, 0.0f, 0.0f, 1.0}, // no flutter: exactly one sample
+        {48000, 0.0f, 0.0f, 0.0f, 1.0},   // no flutter: exactly one sample
         {48000, 0.004f, 0.0f, 0.0f, 1.0}, // depth below 0.001 still reads one sample
         {48000, 1.0f, 0.0f, 0.0f, 2 + 453.12},
         {44100, 1.0f, 0.0f, 0.0f, 2 + 416.304},
         {96000, 1.0f, 1.0f, 0.0f, 2 + 1.25 * 906.24}, // slow speed deepens by 0.25
-        {48000, 1.0f, 1.0f, 1.0f, 2 + 1.6 * 453.12}, // and full wear by another 0.35
+        {48000, 1.0f, 1.0f, 1.0f, 2 + 1.6 * 453.12},  // and full wear by another 0.35
         {384000, 1.0f, 1.0f, 1.0f, 2 + 1.6 * 3624.96},
         {48000, 0.5f, 0.0f, 0.0f, 2 + (0.075 + 0.0875 + 0.0625) * 453.12},
     };
@@ -55,7 +55,8 @@ TEST(Transport, DelayCentresOnTwoSamplesPlusTheDepthTimesNinePointFourFourMs)
 TEST(Transport, ClickArrivesAfterTheCentreDelay)
 {
     const double centre = 2 + 453.12;
-    auto arrival = [](float flutter) {
+    auto arrival = [](float flutter)
+    {
         EngineSetup s;
         s.rate = 48000;
         s.wowFlutter = flutter;
@@ -81,8 +82,11 @@ TEST(Transport, DelayThatIsNotANumberNeverReachesTheRead)
     s.rate = 48000;
     s.wowFlutter = 1.0f;
     auto engine = preparedEngine(s);
-    auto tone = [&] { return engine_fixture::Stereo{engine_fixture::sine(512, 300.0, s.rate, 0.3),
-                                                 engine_fixture::sine(512, 300.0, s.rate, 0.3)}; };
+    auto tone = [&]
+    {
+        return engine_fixture::Stereo{engine_fixture::sine(512, 300.0, s.rate, 0.3),
+                                      engine_fixture::sine(512, 300.0, s.rate, 0.3)};
+    };
     engine_fixture::process(*engine, tone(), 256);
     const double last = engine->channels[0].lastDelay;
     const int written = engine->channels[0].echoWrite;

@@ -38,10 +38,9 @@ TEST(VuMeter, NeedleSettlesOnTheCalibratedLevel)
         bool mixer;
         float expectedDb;
     } cases[] = {
-        {0.0, false, -42.0f},        {0.0, true, -39.483248f}, // floor first, then the offset
-        {1e-5, false, -42.0f},       {0.1, false, -2.0f},
-        {0.1, true, 0.516752f},      {0.01, true, -19.483248f},
-        {1.0, true, 6.0f},           {10.0, false, 6.0f},      // clamped
+        {0.0, false, -42.0f},      {0.0, true, -39.483248f}, // floor first, then the offset
+        {1e-5, false, -42.0f},     {0.1, false, -2.0f},      {0.1, true, 0.516752f},
+        {0.01, true, -19.483248f}, {1.0, true, 6.0f},        {10.0, false, 6.0f}, // clamped
     };
     for (const auto& c : cases)
         EXPECT_NEAR(settleNeedle(c.rms, c.mixer), c.expectedDb, 1e-3) << c.rms << " " << c.mixer;

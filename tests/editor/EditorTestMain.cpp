@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-int main (int argc, char** argv)
+int main(int argc, char** argv)
 {
-    testing::InitGoogleTest (&argc, argv);
+    testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     // Saved presets go to a scratch home that disappears with the run.
     presettest::ScratchHome home;

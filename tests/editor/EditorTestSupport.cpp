@@ -8,33 +8,33 @@ namespace editortest
 void EditorFixture::clickGainModeSwitch()
 {
     auto& button = panel().gainModeSwitch;
-    auto& armer = EditorProbe::gainModeClickArmer (*editor);
-    const auto event = kittest::mouseAt (button, 5.0f, 5.0f);
-    armer.mouseDown (event);
+    auto& armer = EditorProbe::gainModeClickArmer(*editor);
+    const auto event = kittest::mouseAt(button, 5.0f, 5.0f);
+    armer.mouseDown(event);
     // Toggles, writes gainMode through the attachment and runs onClick, as a click does.
-    button.setToggleState (! button.getToggleState(), juce::sendNotificationSync);
-    armer.mouseUp (event);
+    button.setToggleState(!button.getToggleState(), juce::sendNotificationSync);
+    armer.mouseUp(event);
 }
 
 void EditorFixture::pressGainModeSwitchWithoutClick()
 {
     auto& button = panel().gainModeSwitch;
-    auto& armer = EditorProbe::gainModeClickArmer (*editor);
-    armer.mouseDown (kittest::mouseAt (button, 5.0f, 5.0f));
-    armer.mouseUp (kittest::mouseAt (button, -40.0f, -40.0f));
+    auto& armer = EditorProbe::gainModeClickArmer(*editor);
+    armer.mouseDown(kittest::mouseAt(button, 5.0f, 5.0f));
+    armer.mouseUp(kittest::mouseAt(button, -40.0f, -40.0f));
 }
 
-juce::Image solidImage (int width, int height, juce::Colour colour)
+juce::Image solidImage(int width, int height, juce::Colour colour)
 {
-    juce::Image image (juce::Image::ARGB, width, height, false);
-    image.clear (image.getBounds(), colour);
+    juce::Image image(juce::Image::ARGB, width, height, false);
+    image.clear(image.getBounds(), colour);
     return image;
 }
 
-juce::MemoryBlock pngBytes (const juce::Image& image)
+juce::MemoryBlock pngBytes(const juce::Image& image)
 {
     juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    juce::PNGImageFormat().writeImageToStream(image, out);
     return out.getMemoryBlock();
 }
 

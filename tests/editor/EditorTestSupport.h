@@ -21,27 +21,27 @@ struct EditorFixture : testing::Test
 
     OstrelEditor& open()
     {
-        editor = std::make_unique<OstrelEditor> (processor);
+        editor = std::make_unique<OstrelEditor>(processor);
         return *editor;
     }
 
-    InnerPanel& panel() { return EditorProbe::inner (*editor); }
-    ka::BottomStrip& strip() { return EditorProbe::strip (*editor); }
-    void tick() { EditorProbe::tick (*editor); }
+    InnerPanel& panel() { return EditorProbe::inner(*editor); }
+    ka::BottomStrip& strip() { return EditorProbe::strip(*editor); }
+    void tick() { EditorProbe::tick(*editor); }
 
-    float raw (const char* id) const { return processor.apvts.getRawParameterValue (id)->load(); }
+    float raw(const char* id) const { return processor.apvts.getRawParameterValue(id)->load(); }
 
     /** A host-side change of a parameter's normalised value. */
-    void automate (const char* id, float normalised)
+    void automate(const char* id, float normalised)
     {
-        processor.apvts.getParameter (id)->setValueNotifyingHost (normalised);
+        processor.apvts.getParameter(id)->setValueNotifyingHost(normalised);
     }
 
     void useLegacyModel()
     {
-        processor.apvts.state.setProperty ("model", "LEGACY", nullptr);
+        processor.apvts.state.setProperty("model", "LEGACY", nullptr);
         processor.applyModelFromState();
-        ASSERT_FALSE (processor.mixerModel.load());
+        ASSERT_FALSE(processor.mixerModel.load());
     }
 
     /** A press on the gain-mode switch that ends in a click, as the framework
@@ -54,9 +54,9 @@ struct EditorFixture : testing::Test
 };
 
 /** An image of one colour. */
-juce::Image solidImage (int width, int height, juce::Colour colour);
+juce::Image solidImage(int width, int height, juce::Colour colour);
 
 /** PNG bytes of an image. */
-juce::MemoryBlock pngBytes (const juce::Image& image);
+juce::MemoryBlock pngBytes(const juce::Image& image);
 
 } // namespace editortest

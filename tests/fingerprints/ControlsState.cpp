@@ -17,7 +17,7 @@ juce::MemoryBlock stateBlobFor(const Controls& controls)
         auto* param = root.createNewChildElement("PARAM");
         param->setAttribute("id", ostrel::param::all[i]);
         // Nine significant digits give back the same float.
-        param->setAttribute("value", juce::String(values[(size_t) i], 9));
+        param->setAttribute("value", juce::String(values[(size_t)i], 9));
     }
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary(root, blob);

@@ -98,13 +98,20 @@ std::vector<Case> buildAllCases()
     {
         const std::string m = mixer ? "mixer." : "legacy.";
         const Controls base = model(mixer);
-        auto add = [&](const char* name, void (*edit)(Controls&)) { cases.push_back({m + name, with(base, edit), {}}); };
+        auto add = [&](const char* name, void (*edit)(Controls&)) {
+            cases.push_back({m + name, with(base, edit), {}});
+        };
 
         add("defaults", [](Controls&) {});
         add("input_min", [](Controls& c) { c.inputGain = 0.0f; });
         add("input_quarter", [](Controls& c) { c.inputGain = 0.25f; });
         add("input_max", [](Controls& c) { c.inputGain = 1.0f; });
-        add("hot_mode", [](Controls& c) { c.gainMode = true; c.inputGain = 0.8f; });
+        add("hot_mode",
+            [](Controls& c)
+            {
+                c.gainMode = true;
+                c.inputGain = 0.8f;
+            });
         add("low_min", [](Controls& c) { c.lowGain = 0.0f; });
         add("low_max", [](Controls& c) { c.lowGain = 1.0f; });
         add("high_min", [](Controls& c) { c.highGain = 0.0f; });
@@ -119,7 +126,13 @@ std::vector<Case> buildAllCases()
         add("dbx", [](Controls& c) { c.dbx = true; });
         add("bias_min", [](Controls& c) { c.bias = 0.0f; });
         add("bias_max", [](Controls& c) { c.bias = 1.0f; });
-        add("auto_gain", [](Controls& c) { c.autoGain = true; c.tapeDrive = 0.5f; c.inputGain = 0.8f; });
+        add("auto_gain",
+            [](Controls& c)
+            {
+                c.autoGain = true;
+                c.tapeDrive = 0.5f;
+                c.inputGain = 0.8f;
+            });
         cases.push_back({m + "everything_on", everythingOn(mixer), {}});
         cases.push_back(switches(mixer));
         cases.push_back(controlJumps(mixer));
@@ -138,7 +151,13 @@ std::vector<Case> buildAllCases()
     add("mixer.blend_half", mixer, [](Controls& c) { c.blend = 0.5f; });
     add("legacy.blend_max", legacy, [](Controls& c) { c.blend = 1.0f; });
     add("mixer.bypass", mixer, [](Controls& c) { c.bypass = true; });
-    add("legacy.tape_out_dbx_ghost", legacy, [](Controls& c) { c.tapeIn = false; c.dbx = true; c.blend = 0.6f; });
+    add("legacy.tape_out_dbx_ghost", legacy,
+        [](Controls& c)
+        {
+            c.tapeIn = false;
+            c.dbx = true;
+            c.blend = 0.6f;
+        });
 
     // The channel model switched while audio plays, once reversed in the
     // middle of its 20 ms crossfade. The model is state, not a parameter, so
@@ -219,9 +238,9 @@ void addBits(std::uint64_t& hash, float x)
 std::array<float, 16> parameterValues(const Controls& c)
 {
     auto on = [](bool b) { return b ? 1.0f : 0.0f; };
-    return {c.inputGain, c.lowGain,     c.highGain,    on(c.gainMode), c.tapeDrive,    c.wowFlutter,
-            c.wear,      c.bias,        c.speed,       on(c.tapeIn),   c.tapeType,     on(c.dbx),
-            c.outputLevel, c.blend,     on(c.bypass),  on(c.autoGain)};
+    return {c.inputGain,   c.lowGain, c.highGain,   on(c.gainMode), c.tapeDrive, c.wowFlutter,
+            c.wear,        c.bias,    c.speed,      on(c.tapeIn),   c.tapeType,  on(c.dbx),
+            c.outputLevel, c.blend,   on(c.bypass), on(c.autoGain)};
 }
 
 const std::vector<Case>& allCases()
@@ -232,7 +251,8 @@ const std::vector<Case>& allCases()
 
 const std::vector<Case>& layerCases()
 {
-    static const std::vector<Case> cases = [] {
+    static const std::vector<Case> cases = []
+    {
         std::vector<Case> kept;
         for (const auto& c : allCases())
             if (wantedForLayers(c.name))
@@ -366,13 +386,13 @@ std::string differences(const std::vector<Case>& cases, double rate, const std::
     const auto stored = readFile(path);
     std::string report;
     for (const auto& c : cases)
-        {
-            const auto key = keyOf(c, rate);
-            const auto found = stored.find(key);
-            if (found == stored.end())
-                report += "  " + key + ": not in " + path + "\n";
-            else if (fingerprintOf(c, rate, layer) != found->second)
-                report += "  " + key + ": output changed\n";
+    {
+        const auto key = keyOf(c, rate);
+        const auto found = stored.find(key);
+        if (found == stored.end())
+            report += "  " + key + ": not in " + path + "\n";
+        else if (fingerprintOf(c, rate, layer) != found->second)
+            report += "  " + key + ": output changed\n";
     }
     return report;
 }

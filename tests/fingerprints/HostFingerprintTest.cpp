@@ -15,7 +15,7 @@ public:
         plugin = host::createInstance(sampleRate, fingerprint::maxBlockSize);
         ASSERT_NE(plugin, nullptr);
         const auto hostState = host::hostStateCarrying(fingerprint::stateBlobFor(controls));
-        plugin->setStateInformation(hostState.getData(), (int) hostState.getSize());
+        plugin->setStateInformation(hostState.getData(), (int)hostState.getSize());
         plugin->prepareToPlay(sampleRate, fingerprint::maxBlockSize);
         ASSERT_GE(plugin->getParameters().size(), 16);
     }
@@ -25,14 +25,14 @@ public:
         // The module's first sixteen parameters are ours, in host order.
         const auto values = fingerprint::parameterValues(controls);
         for (int i = 0; i < 16; ++i)
-            plugin->getParameters()[i]->setValue(values[(size_t) i]); // every range is 0..1
+            plugin->getParameters()[i]->setValue(values[(size_t)i]); // every range is 0..1
     }
 
     void process(float* left, float* right, int numSamples) override
     {
         if (plugin == nullptr)
             return;
-        float* channels[] = { left, right };
+        float* channels[] = {left, right};
         juce::AudioBuffer<float> buffer(channels, 2, numSamples);
         plugin->processBlock(buffer, midi);
     }
@@ -56,5 +56,5 @@ TEST_P(PluginFingerprint, MatchesTheEngine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PluginFingerprint, testing::ValuesIn(fingerprint::sampleRates()),
-                         [](const auto& info) { return std::to_string((int) info.param); });
+                         [](const auto& info) { return std::to_string((int)info.param); });
 } // namespace

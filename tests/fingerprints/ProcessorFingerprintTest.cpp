@@ -15,7 +15,7 @@ public:
     {
         processor = std::make_unique<OstrelProcessor>();
         const auto blob = fingerprint::stateBlobFor(controls);
-        processor->setStateInformation(blob.getData(), (int) blob.getSize());
+        processor->setStateInformation(blob.getData(), (int)blob.getSize());
         expectParametersHold(controls);
         processor->prepareToPlay(sampleRate, fingerprint::maxBlockSize);
     }
@@ -26,14 +26,14 @@ public:
         for (int i = 0; i < ostrel::param::count; ++i)
         {
             auto* parameter = processor->apvts.getParameter(ostrel::param::all[i]);
-            parameter->setValueNotifyingHost(parameter->convertTo0to1(values[(size_t) i]));
+            parameter->setValueNotifyingHost(parameter->convertTo0to1(values[(size_t)i]));
         }
         expectParametersHold(controls);
     }
 
     void process(float* left, float* right, int numSamples) override
     {
-        float* channels[] = { left, right };
+        float* channels[] = {left, right};
         juce::AudioBuffer<float> buffer(channels, 2, numSamples);
         processor->processBlock(buffer, midi);
     }
@@ -45,7 +45,7 @@ private:
     {
         const auto values = fingerprint::parameterValues(controls);
         for (int i = 0; i < ostrel::param::count; ++i)
-            EXPECT_EQ(processor->apvts.getRawParameterValue(ostrel::param::all[i])->load(), values[(size_t) i])
+            EXPECT_EQ(processor->apvts.getRawParameterValue(ostrel::param::all[i])->load(), values[(size_t)i])
                 << ostrel::param::all[i] << " does not hold its table value exactly";
         EXPECT_EQ(processor->mixerModel.load(), controls.mixer);
     }
@@ -68,5 +68,5 @@ TEST_P(ProcessorFingerprint, MatchesTheEngine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ProcessorFingerprint, testing::ValuesIn(fingerprint::sampleRates()),
-                         [](const auto& info) { return std::to_string((int) info.param); });
+                         [](const auto& info) { return std::to_string((int)info.param); });
 } // namespace

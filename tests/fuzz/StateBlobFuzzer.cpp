@@ -25,7 +25,7 @@ OstrelProcessor& processor()
 
 void require(bool condition)
 {
-    if (! condition)
+    if (!condition)
         __builtin_trap();
 }
 
@@ -38,7 +38,7 @@ void checkInstance(OstrelProcessor& p)
     }
 
     require(p.editorScale >= 0.3375f && p.editorScale <= 0.6f);
-    require((int) p.apvts.state.getProperty("stateVersion") == 2);
+    require((int)p.apvts.state.getProperty("stateVersion") == 2);
     const auto model = p.apvts.state.getProperty("model").toString();
     require(model == (p.mixerModel.load() ? "MIXER" : "LEGACY"));
     require(p.mixerModel.load() == p.dsp.mixerModel.load());
@@ -48,13 +48,13 @@ void checkInstance(OstrelProcessor& p)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto& p = processor();
-    p.setStateInformation(data, (int) (size < (std::size_t) INT_MAX ? size : (std::size_t) INT_MAX));
+    p.setStateInformation(data, (int)(size < (std::size_t)INT_MAX ? size : (std::size_t)INT_MAX));
     checkInstance(p);
 
     // Whatever was loaded, the instance's own state must come back unchanged.
     juce::MemoryBlock saved;
     p.getStateInformation(saved);
-    p.setStateInformation(saved.getData(), (int) saved.getSize());
+    p.setStateInformation(saved.getData(), (int)saved.getSize());
     checkInstance(p);
 
     juce::MemoryBlock savedAgain;

@@ -14,9 +14,12 @@ constexpr int outputLevelIndex = 12;
 constexpr int bypassIndex = 14;
 constexpr int stripHeight = 32;
 
-const juce::File screenshotFolder { KA_EDITOR_SCREENSHOT_DIR };
+const juce::File screenshotFolder{KA_EDITOR_SCREENSHOT_DIR};
 
-void pump(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+void pump(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
 
 bool pumpUntil(const std::function<bool()>& condition, int maxSteps = 300)
 {
@@ -34,7 +37,8 @@ bool pumpUntil(const std::function<bool()>& condition, int maxSteps = 300)
 class HostWindow : public juce::Component
 {
 public:
-    explicit HostWindow(juce::AudioProcessorEditor& editorToHold) : editor(editorToHold)
+    explicit HostWindow(juce::AudioProcessorEditor& editorToHold)
+        : editor(editorToHold)
     {
         addAndMakeVisible(editor);
         setSize(editor.getWidth(), editor.getHeight());
@@ -56,7 +60,8 @@ public:
 struct OpenWindow
 {
     explicit OpenWindow(juce::AudioPluginInstance& plugin)
-        : editor(plugin.createEditorIfNeeded()), window(editor != nullptr ? std::make_unique<HostWindow>(*editor) : nullptr)
+        : editor(plugin.createEditorIfNeeded())
+        , window(editor != nullptr ? std::make_unique<HostWindow>(*editor) : nullptr)
     {
     }
 
@@ -151,7 +156,7 @@ TEST_F(EditorWindow, OpensAtEachScaleFromTheStripAndKeepsItWhenReopened)
         const char* name;
         int width, height;
     };
-    const Scale scales[] = { { 0, "small", 708, 329 }, { 2, "large", 1260, 560 }, { 1, "medium", 945, 428 } };
+    const Scale scales[] = {{0, "small", 708, 329}, {2, "large", 1260, 560}, {1, "medium", 945, 428}};
 
     auto window = std::make_unique<OpenWindow>(*plugin);
     ASSERT_NE(window->editor, nullptr);
@@ -189,12 +194,12 @@ TEST_F(EditorWindow, DraggingAKnobAndTheFaderMovesTheirParameters)
 
     // At scale 0.45 the input gain knob is (32, 135, 94, 94) and the fader (837, 45, 90, 351).
     const auto gainBefore = parameter(inputGainIndex).getValue();
-    drag(window, { 79, 182 }, { 79, 122 });
+    drag(window, {79, 182}, {79, 122});
     EXPECT_TRUE(pumpUntil([&] { return parameter(inputGainIndex).getValue() > gainBefore + 0.05f; }))
         << parameter(inputGainIndex).getValue();
 
     const auto levelBefore = parameter(outputLevelIndex).getValue();
-    drag(window, { 882, 150 }, { 882, 250 });
+    drag(window, {882, 150}, {882, 250});
     EXPECT_TRUE(pumpUntil([&] { return parameter(outputLevelIndex).getValue() < levelBefore - 0.05f; }))
         << parameter(outputLevelIndex).getValue();
 }
@@ -207,7 +212,7 @@ TEST_F(EditorWindow, PowerSwitchBypassesAndDarkensTheMeter)
     const auto lit = screenshot(window, "meter-lit");
 
     // The power switch at scale 0.45: (853, 9, 55, 72).
-    click(window, { 880, 45 });
+    click(window, {880, 45});
     ASSERT_TRUE(pumpUntil([&] { return parameter(bypassIndex).getValue() >= 0.5f; }));
     settle();
     const auto dark = screenshot(window, "meter-dark");
@@ -215,8 +220,8 @@ TEST_F(EditorWindow, PowerSwitchBypassesAndDarkensTheMeter)
     // The meter face (625, 8, 186, 102) changes; the knob column far from it does not.
     const juce::Rectangle<int> meter(625, 8, 186, 102);
     EXPECT_GT(differingPixels(lit, dark, meter), meter.getWidth() * meter.getHeight() / 4);
-    EXPECT_EQ(differingPixels(lit, dark, { 20, 130, 110, 100 }), 0);
+    EXPECT_EQ(differingPixels(lit, dark, {20, 130, 110, 100}), 0);
 
-    click(window, { 880, 45 });
+    click(window, {880, 45});
     EXPECT_TRUE(pumpUntil([&] { return parameter(bypassIndex).getValue() < 0.5f; }));
 }

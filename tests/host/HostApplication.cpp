@@ -13,7 +13,7 @@ public:
 
     void initialise(const juce::String&) override
     {
-        std::vector<std::string> args { "vst3_host_tests" };
+        std::vector<std::string> args{"vst3_host_tests"};
         for (const auto& arg : getCommandLineParameterArray())
         {
             if (arg.startsWith("--plugin="))
@@ -25,15 +25,17 @@ public:
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
-        int argc = (int) argv.size();
+        int argc = (int)argv.size();
         testing::InitGoogleTest(&argc, argv.data());
 
         // Run after the message loop has started, so tests can pump it.
-        juce::MessageManager::callAsync([this] {
-            const int result = RUN_ALL_TESTS();
-            setApplicationReturnValue(result);
-            quit();
-        });
+        juce::MessageManager::callAsync(
+            [this]
+            {
+                const int result = RUN_ALL_TESTS();
+                setApplicationReturnValue(result);
+                quit();
+            });
     }
 
     void shutdown() override {}

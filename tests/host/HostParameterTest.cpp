@@ -10,7 +10,7 @@ juce::uint32 stringHash(const char* text)
 {
     juce::uint32 h = 0;
     for (auto c : juce::String(text))
-        h = 31u * h + (juce::uint32) c;
+        h = 31u * h + (juce::uint32)c;
     return h;
 }
 
@@ -23,14 +23,22 @@ struct ExpectedParameter
 };
 
 const ExpectedParameter expected[] = {
-    { "inputGain", "Input Gain", 0.5f, "0.0 dB" },      { "lowGain", "EQ Low", 0.5f, "0.0 dB" },
-    { "highGain", "EQ High", 0.5f, "0.0 dB" },          { "gainMode", "Gain Mode", 0.0f, "CLEAN" },
-    { "tapeDrive", "Drive", 0.0f, "0%" },               { "wowFlutter", "Flutter", 0.0f, "0%" },
-    { "wear", "Age", 0.0f, "0%" },                      { "bias", "Bias", 0.5f, "0%" },
-    { "speed", "Speed", 0.0f, "3.75 ips" },             { "tapeIn", "Tape In", 1.0f, "On" },
-    { "tapeType", "Tape Type", 1.0f, "Type II" },       { "dbxOn", "DBX", 0.0f, "Off" },
-    { "outputLevel", "Output Level", 0.715f, "0.0 dB" }, { "blend", "Ghost", 0.0f, "0%" },
-    { "bypass", "Bypass", 0.0f, "Off" },                { "autoGain", "Auto Gain", 0.0f, "Off" },
+    {"inputGain", "Input Gain", 0.5f, "0.0 dB"},
+    {"lowGain", "EQ Low", 0.5f, "0.0 dB"},
+    {"highGain", "EQ High", 0.5f, "0.0 dB"},
+    {"gainMode", "Gain Mode", 0.0f, "CLEAN"},
+    {"tapeDrive", "Drive", 0.0f, "0%"},
+    {"wowFlutter", "Flutter", 0.0f, "0%"},
+    {"wear", "Age", 0.0f, "0%"},
+    {"bias", "Bias", 0.5f, "0%"},
+    {"speed", "Speed", 0.0f, "3.75 ips"},
+    {"tapeIn", "Tape In", 1.0f, "On"},
+    {"tapeType", "Tape Type", 1.0f, "Type II"},
+    {"dbxOn", "DBX", 0.0f, "Off"},
+    {"outputLevel", "Output Level", 0.715f, "0.0 dB"},
+    {"blend", "Ghost", 0.0f, "0%"},
+    {"bypass", "Bypass", 0.0f, "Off"},
+    {"autoGain", "Auto Gain", 0.0f, "Off"},
 };
 } // namespace
 
@@ -58,8 +66,7 @@ TEST(HostParameters, SixteenInOrderThenTheWrapperBypass)
         EXPECT_FLOAT_EQ(p.getDefaultValue(), expected[i].defaultValue);
         EXPECT_FLOAT_EQ(p.getValue(), expected[i].defaultValue);
         EXPECT_EQ(p.getCurrentValueAsText(), expected[i].defaultText);
-        EXPECT_EQ(host::vst3ParameterNumber(p),
-                  juce::String((juce::int64) (stringHash(expected[i].id) & 0x7fffffffu)));
+        EXPECT_EQ(host::vst3ParameterNumber(p), juce::String((juce::int64)(stringHash(expected[i].id) & 0x7fffffffu)));
     }
 
     auto& wrapperBypass = *params[16];

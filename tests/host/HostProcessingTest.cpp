@@ -11,17 +11,17 @@ void fillSine(juce::AudioBuffer<float>& buffer, double frequency, double sampleR
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample(ch, i,
-                             amplitude
-                                 * (float) std::sin(2.0 * juce::MathConstants<double>::pi * frequency
-                                                    * (offset + i) / sampleRate));
+            buffer.setSample(
+                ch, i,
+                amplitude
+                    * (float)std::sin(2.0 * juce::MathConstants<double>::pi * frequency * (offset + i) / sampleRate));
 }
 
 bool allFinite(const juce::AudioBuffer<float>& buffer)
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite(buffer.getSample(ch, i)))
+            if (!std::isfinite(buffer.getSample(ch, i)))
                 return false;
     return true;
 }
@@ -37,7 +37,7 @@ TEST(HostProcessing, BlocksOfAnySizeGiveFiniteSignal)
     juce::MidiBuffer midi;
     int position = 0;
     double energy = 0.0;
-    for (int blockSize : { 512, 1, 0, 37, 512, 256, 512, 512 })
+    for (int blockSize : {512, 1, 0, 37, 512, 256, 512, 512})
     {
         juce::AudioBuffer<float> buffer(2, blockSize);
         fillSine(buffer, 1000.0, rate, 0.25f, position);

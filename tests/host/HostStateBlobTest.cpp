@@ -15,7 +15,7 @@ juce::MemoryBlock blobFromText(const juce::String& xmlText)
 {
     juce::MemoryOutputStream out;
     out.write("VC2!", 4);
-    out.writeInt((int) xmlText.getNumBytesAsUTF8());
+    out.writeInt((int)xmlText.getNumBytesAsUTF8());
     out.write(xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
     out.writeByte(0);
     return out.getMemoryBlock();
@@ -24,7 +24,7 @@ juce::MemoryBlock blobFromText(const juce::String& xmlText)
 void loadComponentState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentBytes)
 {
     const auto hostState = host::hostStateCarrying(componentBytes);
-    plugin.setStateInformation(hostState.getData(), (int) hostState.getSize());
+    plugin.setStateInformation(hostState.getData(), (int)hostState.getSize());
 }
 
 // Our blob at the front of the module's component state (the wrapper appends its own data).
@@ -34,13 +34,13 @@ juce::MemoryBlock ownBlob(juce::AudioPluginInstance& plugin)
     if (state.getSize() < 9)
         return {};
     const auto length = juce::ByteOrder::littleEndianInt(static_cast<const char*>(state.getData()) + 4);
-    return juce::MemoryBlock(state.getData(), juce::jmin((size_t) length + 9, state.getSize()));
+    return juce::MemoryBlock(state.getData(), juce::jmin((size_t)length + 9, state.getSize()));
 }
 
 std::unique_ptr<juce::XmlElement> ownXml(juce::AudioPluginInstance& plugin)
 {
     const auto blob = ownBlob(plugin);
-    return juce::AudioProcessor::getXmlFromBinary(blob.getData(), (int) blob.getSize());
+    return juce::AudioProcessor::getXmlFromBinary(blob.getData(), (int)blob.getSize());
 }
 
 std::vector<float> parameterValues(juce::AudioPluginInstance& plugin)
@@ -68,7 +68,7 @@ std::vector<float> quietToneThrough(juce::AudioPluginInstance& plugin)
         juce::AudioBuffer<float> buffer(2, 512);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 512; ++i)
-                buffer.setSample(ch, i, 0.01f * (float) std::sin(0.05 * (block * 512 + i)));
+                buffer.setSample(ch, i, 0.01f * (float)std::sin(0.05 * (block * 512 + i)));
         plugin.processBlock(buffer, midi);
         out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 512);
     }
@@ -86,7 +86,7 @@ TEST(HostStateBlob, RestoresModelScaleSeedAndHissInANewInstance)
     const auto xml = ownXml(*original);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getStringAttribute("model"), "LEGACY");
-    EXPECT_FLOAT_EQ((float) xml->getDoubleAttribute("editorScale"), 0.55f);
+    EXPECT_FLOAT_EQ((float)xml->getDoubleAttribute("editorScale"), 0.55f);
     EXPECT_EQ(xml->getIntAttribute("noiseSeed"), 4242);
     EXPECT_EQ(original->getParameters()[0]->getCurrentValueAsText(), "+10.6 dB") << "LEGACY input gain text";
 
@@ -94,7 +94,7 @@ TEST(HostStateBlob, RestoresModelScaleSeedAndHissInANewInstance)
     original->getStateInformation(hostState);
     auto restored = host::createInstance();
     ASSERT_NE(restored, nullptr);
-    restored->setStateInformation(hostState.getData(), (int) hostState.getSize());
+    restored->setStateInformation(hostState.getData(), (int)hostState.getSize());
 
     EXPECT_EQ(ownBlob(*restored), ownBlob(*original));
     EXPECT_EQ(parameterValues(*restored), parameterValues(*original));
@@ -148,10 +148,10 @@ TEST(HostStateBlob, ValuesThatAreNotNumbersComeBackAsDefaults)
 {
     auto plugin = host::createInstance();
     ASSERT_NE(plugin, nullptr);
-    loadComponentState(*plugin, blobFromText(
-        "<OstrelParams stateVersion=\"2\" editorScale=\"nan\" noiseSeed=\"4294967297\">"
-        "<PARAM id=\"inputGain\" value=\"nan\"/><PARAM id=\"outputLevel\" value=\"inf\"/>"
-        "<PARAM id=\"wear\" value=\"0.25\"/></OstrelParams>"));
+    loadComponentState(*plugin,
+                       blobFromText("<OstrelParams stateVersion=\"2\" editorScale=\"nan\" noiseSeed=\"4294967297\">"
+                                    "<PARAM id=\"inputGain\" value=\"nan\"/><PARAM id=\"outputLevel\" value=\"inf\"/>"
+                                    "<PARAM id=\"wear\" value=\"0.25\"/></OstrelParams>"));
 
     const auto& params = plugin->getParameters();
     EXPECT_EQ(params[0]->getValue(), params[0]->getDefaultValue());   // inputGain
@@ -160,7 +160,7 @@ TEST(HostStateBlob, ValuesThatAreNotNumbersComeBackAsDefaults)
 
     const auto xml = ownXml(*plugin);
     ASSERT_NE(xml, nullptr);
-    EXPECT_FLOAT_EQ((float) xml->getDoubleAttribute("editorScale"), 0.45f);
+    EXPECT_FLOAT_EQ((float)xml->getDoubleAttribute("editorScale"), 0.45f);
     EXPECT_EQ(xml->getIntAttribute("noiseSeed"), 1) << "taken modulo 2^32";
 }
 

@@ -9,18 +9,21 @@ namespace
 juce::File modulePath;
 }
 
-void setModulePath(const juce::String& soPath) { modulePath = juce::File(soPath); }
+void setModulePath(const juce::String& soPath)
+{
+    modulePath = juce::File(soPath);
+}
 
 juce::File bundle()
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // The framework's Windows host code loads the module file itself, not
     // the bundle folder around it.
     return modulePath;
-   #else
+#else
     // .../KA Lumadrift.vst3/Contents/x86_64-linux/KA Lumadrift.so
     return modulePath.getParentDirectory().getParentDirectory().getParentDirectory();
-   #endif
+#endif
 }
 
 std::unique_ptr<juce::AudioPluginInstance> createInstance(double sampleRate, int blockSize)
@@ -51,7 +54,7 @@ juce::MemoryBlock componentState(juce::AudioPluginInstance& plugin)
     juce::MemoryBlock hostState;
     plugin.getStateInformation(hostState);
     juce::MemoryBlock state;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int) hostState.getSize()))
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int)hostState.getSize()))
         if (auto* component = xml->getChildByName("IComponent"))
             state.fromBase64Encoding(component->getAllSubText());
     return state;

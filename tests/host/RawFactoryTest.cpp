@@ -28,7 +28,7 @@ std::string fromUtf16(const char16* text)
 {
     std::string out;
     for (; *text != 0; ++text)
-        out.push_back(*text < 128 ? (char) *text : '?');
+        out.push_back(*text < 128 ? (char)*text : '?');
     return out;
 }
 
@@ -38,7 +38,7 @@ std::string bytes(const TUID id)
     std::string out;
     for (int i = 0; i < 16; ++i)
     {
-        const auto b = (unsigned char) id[i];
+        const auto b = (unsigned char)id[i];
         out += digits[b >> 4];
         out += digits[b & 15];
         if (i < 15)
@@ -47,13 +47,12 @@ std::string bytes(const TUID id)
     return out;
 }
 
-
 // The framework's string hash: h = 31 h + c, wrapping at 32 bits.
 uint32 stringHash(const char* text)
 {
     uint32 h = 0;
     for (; *text != 0; ++text)
-        h = 31u * h + (unsigned char) *text;
+        h = 31u * h + (unsigned char)*text;
     return h;
 }
 
@@ -71,34 +70,34 @@ public:
 
     tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override
     {
-        const auto n = (int32) std::min<size_t>((size_t) std::max(numBytes, 0), data.size() - position);
-        std::memcpy(buffer, data.data() + position, (size_t) n);
-        position += (size_t) n;
+        const auto n = (int32)std::min<size_t>((size_t)std::max(numBytes, 0), data.size() - position);
+        std::memcpy(buffer, data.data() + position, (size_t)n);
+        position += (size_t)n;
         if (numBytesRead != nullptr)
             *numBytesRead = n;
         return kResultOk;
     }
     tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override
     {
-        if (position + (size_t) numBytes > data.size())
-            data.resize(position + (size_t) numBytes);
-        std::memcpy(data.data() + position, buffer, (size_t) numBytes);
-        position += (size_t) numBytes;
+        if (position + (size_t)numBytes > data.size())
+            data.resize(position + (size_t)numBytes);
+        std::memcpy(data.data() + position, buffer, (size_t)numBytes);
+        position += (size_t)numBytes;
         if (numBytesWritten != nullptr)
             *numBytesWritten = numBytes;
         return kResultOk;
     }
     tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override
     {
-        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64) position : (int64) data.size();
-        position = (size_t) std::clamp<int64>(base + pos, 0, (int64) data.size());
+        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64)position : (int64)data.size();
+        position = (size_t)std::clamp<int64>(base + pos, 0, (int64)data.size());
         if (result != nullptr)
-            *result = (int64) position;
+            *result = (int64)position;
         return kResultOk;
     }
     tresult PLUGIN_API tell(int64* pos) override
     {
-        *pos = (int64) position;
+        *pos = (int64)position;
         return kResultOk;
     }
 
@@ -109,7 +108,10 @@ public:
 class Module
 {
 public:
-    Module() : handle(dlopen(modulePath, RTLD_NOW | RTLD_LOCAL)) {}
+    Module()
+        : handle(dlopen(modulePath, RTLD_NOW | RTLD_LOCAL))
+    {
+    }
     ~Module()
     {
         if (handle != nullptr)
@@ -125,10 +127,10 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(module.handle, nullptr) << dlerror();
-        auto entry = (bool (*)(void*)) module.symbol("ModuleEntry");
+        auto entry = (bool (*)(void*))module.symbol("ModuleEntry");
         ASSERT_NE(entry, nullptr);
         ASSERT_TRUE(entry(module.handle));
-        auto getFactory = (IPluginFactory * (*) ()) module.symbol("GetPluginFactory");
+        auto getFactory = (IPluginFactory * (*)()) module.symbol("GetPluginFactory");
         ASSERT_NE(getFactory, nullptr);
         factory = getFactory();
         ASSERT_NE(factory, nullptr);
@@ -138,7 +140,7 @@ protected:
     {
         if (factory != nullptr)
             factory->release();
-        if (auto exitFn = (bool (*)()) module.symbol("ModuleExit"))
+        if (auto exitFn = (bool (*)())module.symbol("ModuleExit"))
         {
             EXPECT_TRUE(exitFn());
         }
@@ -164,8 +166,8 @@ struct ExpectedClass
 };
 
 const ExpectedClass expectedClasses[] = {
-    { "AB CD EF 01 91 82 FA EB 4B 73 76 41 4C 6D 44 72", "Audio Module Class" },
-    { "AB CD EF 01 12 34 AB CD 4B 73 76 41 4C 6D 44 72", "Component Controller Class" },
+    {"AB CD EF 01 91 82 FA EB 4B 73 76 41 4C 6D 44 72", "Audio Module Class"},
+    {"AB CD EF 01 12 34 AB CD 4B 73 76 41 4C 6D 44 72", "Component Controller Class"},
 };
 } // namespace
 
@@ -175,7 +177,7 @@ TEST_F(RawFactory, ExportsAndFactoryInformation)
     EXPECT_NE(module.symbol("ModuleEntry"), nullptr);
     EXPECT_NE(module.symbol("ModuleExit"), nullptr);
 
-    PFactoryInfo info {};
+    PFactoryInfo info{};
     ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
     EXPECT_STREQ(info.vendor, "Kestrovan Audio");
     EXPECT_STREQ(info.url, "");
@@ -195,14 +197,14 @@ TEST_F(RawFactory, TwoClassesInAllThreeForms)
     {
         SCOPED_TRACE(expectedClasses[i].category);
 
-        PClassInfo plain {};
+        PClassInfo plain{};
         ASSERT_EQ(factory->getClassInfo(i, &plain), kResultOk);
         EXPECT_EQ(bytes(plain.cid), expectedClasses[i].idBytes);
         EXPECT_STREQ(plain.category, expectedClasses[i].category);
         EXPECT_STREQ(plain.name, "KA Lumadrift");
         EXPECT_EQ(plain.cardinality, 0x7fffffff);
 
-        PClassInfo2 extended {};
+        PClassInfo2 extended{};
         ASSERT_EQ(factory2->getClassInfo2(i, &extended), kResultOk);
         EXPECT_EQ(bytes(extended.cid), expectedClasses[i].idBytes);
         EXPECT_STREQ(extended.category, expectedClasses[i].category);
@@ -213,7 +215,7 @@ TEST_F(RawFactory, TwoClassesInAllThreeForms)
         EXPECT_STREQ(extended.version, "2.1.0");
         EXPECT_STREQ(extended.sdkVersion, "VST 3.8.0");
 
-        PClassInfoW unicode {};
+        PClassInfoW unicode{};
         ASSERT_EQ(factory3->getClassInfoUnicode(i, &unicode), kResultOk);
         EXPECT_EQ(bytes(unicode.cid), expectedClasses[i].idBytes);
         EXPECT_STREQ(unicode.category, expectedClasses[i].category);
@@ -234,7 +236,7 @@ class ConnectedPair
 public:
     explicit ConnectedPair(IPluginFactory& factory)
     {
-        PClassInfo componentInfo {}, controllerInfo {};
+        PClassInfo componentInfo{}, controllerInfo{};
         factory.getClassInfo(0, &componentInfo);
         factory.getClassInfo(1, &controllerInfo);
 
@@ -265,7 +267,7 @@ public:
             componentPoint->disconnect(controllerPoint);
             controllerPoint->disconnect(componentPoint);
         }
-        for (auto* point : { componentPoint, controllerPoint })
+        for (auto* point : {componentPoint, controllerPoint})
             if (point != nullptr)
                 point->release();
         if (controller != nullptr)
@@ -334,17 +336,17 @@ TEST_F(RawFactory, ControllerListsSeventeenParameterNumbers)
     ASSERT_TRUE(pair.valid());
     auto* controller = pair.controller;
 
-    const char* ids[] = { "inputGain", "lowGain", "highGain", "gainMode", "tapeDrive", "wowFlutter",
-                          "wear",      "bias",    "speed",    "tapeIn",   "tapeType",  "dbxOn",
-                          "outputLevel", "blend", "bypass",   "autoGain" };
+    const char* ids[] = {"inputGain",   "lowGain", "highGain", "gainMode", "tapeDrive", "wowFlutter",
+                         "wear",        "bias",    "speed",    "tapeIn",   "tapeType",  "dbxOn",
+                         "outputLevel", "blend",   "bypass",   "autoGain"};
     ASSERT_EQ(controller->getParameterCount(), 17);
     for (int32 i = 0; i < 16; ++i)
     {
-        Vst::ParameterInfo info {};
+        Vst::ParameterInfo info{};
         ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
         EXPECT_EQ(info.id, stringHash(ids[i]) & 0x7fffffffu) << ids[i];
     }
-    Vst::ParameterInfo bypass {};
+    Vst::ParameterInfo bypass{};
     ASSERT_EQ(controller->getParameterInfo(16, bypass), kResultOk);
     EXPECT_EQ(bypass.id, 0x62797073u);
     EXPECT_EQ(fromUtf16(bypass.title), "Bypass");
@@ -362,10 +364,10 @@ TEST_F(RawFactory, TheSingleProgramIsNamedDefault)
     auto* units = static_cast<Vst::IUnitInfo*>(obj);
 
     ASSERT_EQ(units->getProgramListCount(), 1);
-    Vst::ProgramListInfo list {};
+    Vst::ProgramListInfo list{};
     ASSERT_EQ(units->getProgramListInfo(0, list), kResultOk);
     ASSERT_EQ(list.programCount, 1);
-    Vst::String128 name {};
+    Vst::String128 name{};
     ASSERT_EQ(units->getProgramName(list.id, 0, name), kResultOk);
     EXPECT_EQ(fromUtf16(name), "Default");
     units->release();

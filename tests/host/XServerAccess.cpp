@@ -22,7 +22,8 @@ struct Connection
         if (display == nullptr)
             return;
 
-        for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING" })
+        for (const char* name :
+             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING"})
             XInternAtom(display, name, False);
         XSync(display, False);
     }
@@ -65,8 +66,8 @@ juce::Image grab(juce::Rectangle<int> area)
 {
     auto* d = display();
     XSync(d, False);
-    XImage* pixels = XGetImage(d, DefaultRootWindow(d), area.getX(), area.getY(), (unsigned) area.getWidth(),
-                               (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    XImage* pixels = XGetImage(d, DefaultRootWindow(d), area.getX(), area.getY(), (unsigned)area.getWidth(),
+                               (unsigned)area.getHeight(), AllPlanes, ZPixmap);
     if (pixels == nullptr)
         return {};
 
@@ -77,8 +78,9 @@ juce::Image grab(juce::Rectangle<int> area)
         {
             // A 24-bit TrueColor screen: 0xRRGGBB.
             const auto value = XGetPixel(pixels, x, y);
-            image.setPixelAt(x, y, juce::Colour((juce::uint8) ((value >> 16) & 0xff), (juce::uint8) ((value >> 8) & 0xff),
-                                                (juce::uint8) (value & 0xff)));
+            image.setPixelAt(x, y,
+                             juce::Colour((juce::uint8)((value >> 16) & 0xff), (juce::uint8)((value >> 8) & 0xff),
+                                          (juce::uint8)(value & 0xff)));
         }
     }
     XDestroyImage(pixels);

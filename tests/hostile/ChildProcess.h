@@ -23,10 +23,14 @@ inline const char* describe(Outcome outcome)
 {
     switch (outcome)
     {
-        case Outcome::passed: return "passed";
-        case Outcome::failed: return "failed";
-        case Outcome::crashed: return "crashed";
-        case Outcome::hung: return "hung";
+        case Outcome::passed:
+            return "passed";
+        case Outcome::failed:
+            return "failed";
+        case Outcome::crashed:
+            return "crashed";
+        case Outcome::hung:
+            return "hung";
     }
     return "?";
 }
@@ -44,11 +48,11 @@ inline ChildResult runInChild(const std::function<bool(std::string& message)>& b
 {
     int channel[2];
     if (::pipe(channel) != 0)
-        return { Outcome::failed, "no pipe" };
+        return {Outcome::failed, "no pipe"};
 
     const pid_t child = ::fork();
     if (child < 0)
-        return { Outcome::failed, "no fork" };
+        return {Outcome::failed, "no fork"};
 
     if (child == 0)
     {
@@ -65,16 +69,16 @@ inline ChildResult runInChild(const std::function<bool(std::string& message)>& b
     std::string message;
     char chunk[512];
     for (ssize_t n; (n = ::read(channel[0], chunk, sizeof chunk)) > 0;)
-        message.append(chunk, (std::size_t) n);
+        message.append(chunk, (std::size_t)n);
     ::close(channel[0]);
 
     int status = 0;
     ::waitpid(child, &status, 0);
 
     if (WIFEXITED(status))
-        return { WEXITSTATUS(status) == 0 ? Outcome::passed : Outcome::failed, message };
+        return {WEXITSTATUS(status) == 0 ? Outcome::passed : Outcome::failed, message};
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
-        return { Outcome::hung, message };
-    return { Outcome::crashed, std::string("signal ") + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0) };
+        return {Outcome::hung, message};
+    return {Outcome::crashed, std::string("signal ") + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0)};
 }
 } // namespace hostile

@@ -24,7 +24,8 @@ constexpr unsigned timeLimitSeconds = 60;
 ChildResult withModule(const std::function<bool(IPluginFactory&, std::string&)>& body)
 {
     return runInChild(
-        [&body](std::string& message) {
+        [&body](std::string& message)
+        {
             LoadedModule module(modulePath);
             if (module.factory == nullptr)
             {
@@ -58,7 +59,7 @@ std::string blobOf(const std::string& state)
 bool stateRoundTrip(IPluginFactory& factory, const ComponentState& c, std::string& message)
 {
     Instance fresh(factory), loaded(factory), reloaded(factory);
-    if (! fresh.valid() || ! loaded.valid() || ! reloaded.valid())
+    if (!fresh.valid() || !loaded.valid() || !reloaded.valid())
     {
         message = "no instance";
         return false;
@@ -88,7 +89,7 @@ std::vector<float> processNoise(IPluginFactory& factory, Steinberg::int32 announ
                                 tresult& setupResult)
 {
     Instance instance(factory);
-    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, announcedMax, 48000.0 };
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, announcedMax, 48000.0};
     setupResult = instance.processor->setupProcessing(setup);
     instance.component->setActive(true);
     instance.processor->setProcessing(true);
@@ -98,13 +99,13 @@ std::vector<float> processNoise(IPluginFactory& factory, Steinberg::int32 announ
     for (int i = 0; i < total; ++i)
     {
         noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-        inL[i] = inR[i] = 0.5f * ((float) noise / 2147483648.0f - 1.0f);
+        inL[i] = inR[i] = 0.5f * ((float)noise / 2147483648.0f - 1.0f);
     }
 
     for (int start = 0; start < total; start += hostBlock)
     {
-        float* ins[] = { inL.data() + start, inR.data() + start };
-        float* outs[] = { outL.data() + start, outR.data() + start };
+        float* ins[] = {inL.data() + start, inR.data() + start};
+        float* outs[] = {outL.data() + start, outR.data() + start};
         Vst::AudioBusBuffers input, output;
         input.numChannels = output.numChannels = 2;
         input.channelBuffers32 = ins;
@@ -131,9 +132,8 @@ TEST(HostileHost, CraftedComponentStatesNeitherCrashNorHangAndAlwaysReload)
     std::printf("component states (%s):\n", modulePath);
     for (const auto& c : componentStates())
     {
-        const auto result = withModule([&c](IPluginFactory& factory, std::string& message) {
-            return stateRoundTrip(factory, c, message);
-        });
+        const auto result = withModule([&c](IPluginFactory& factory, std::string& message)
+                                       { return stateRoundTrip(factory, c, message); });
         report(c.what, result);
         if (result.outcome != Outcome::passed)
         {
@@ -157,43 +157,45 @@ TEST(HostileHost, CarelessBlockSizes)
         bool refused;
     };
     const Case cases[] = {
-        { "600 samples against a maximum of 512", 512, 600, false },
-        { "8192 samples against a maximum of 512", 512, 8192, false },
-        { "65536 samples against a maximum of 64", 64, 65536, false },
-        { "a maximum of -5", -5, 512, true },
-        { "a maximum of 0", 0, 512, true },
-        { "a maximum of 2^31 - 1", 0x7fffffff, 512, true },
+        {"600 samples against a maximum of 512", 512, 600, false},
+        {"8192 samples against a maximum of 512", 512, 8192, false},
+        {"65536 samples against a maximum of 64", 64, 65536, false},
+        {"a maximum of -5", -5, 512, true},
+        {"a maximum of 0", 0, 512, true},
+        {"a maximum of 2^31 - 1", 0x7fffffff, 512, true},
     };
 
     std::printf("block sizes:\n");
     for (const auto& c : cases)
     {
-        const auto result = withModule([&c](IPluginFactory& factory, std::string& message) {
-            constexpr int total = 65536;
-            tresult setup = kResultOk, referenceSetup = kResultOk;
-            const auto out = processNoise(factory, c.announced, c.hostBlock, total, setup);
-            if ((setup != kResultOk) != c.refused)
+        const auto result = withModule(
+            [&c](IPluginFactory& factory, std::string& message)
             {
-                message = c.refused ? "the maximum was accepted" : "the maximum was refused";
-                return false;
-            }
-            for (float x : out)
-                if (! std::isfinite(x) || std::abs(x) > 8.0f)
+                constexpr int total = 65536;
+                tresult setup = kResultOk, referenceSetup = kResultOk;
+                const auto out = processNoise(factory, c.announced, c.hostBlock, total, setup);
+                if ((setup != kResultOk) != c.refused)
                 {
-                    message = "output not finite or out of range";
+                    message = c.refused ? "the maximum was accepted" : "the maximum was refused";
                     return false;
                 }
+                for (float x : out)
+                    if (!std::isfinite(x) || std::abs(x) > 8.0f)
+                    {
+                        message = "output not finite or out of range";
+                        return false;
+                    }
 
-            // The same audio in blocks the wrapper expects (its default of
-            // 1024 when the maximum was refused).
-            const int expectedBlock = c.refused ? 1024 : c.announced;
-            if (out != processNoise(factory, c.refused ? 1024 : c.announced, expectedBlock, total, referenceSetup))
-            {
-                message = "not the audio of blocks of the announced maximum";
-                return false;
-            }
-            return true;
-        });
+                // The same audio in blocks the wrapper expects (its default of
+                // 1024 when the maximum was refused).
+                const int expectedBlock = c.refused ? 1024 : c.announced;
+                if (out != processNoise(factory, c.refused ? 1024 : c.announced, expectedBlock, total, referenceSetup))
+                {
+                    message = "not the audio of blocks of the announced maximum";
+                    return false;
+                }
+                return true;
+            });
         report(c.what, result);
         EXPECT_EQ(result.outcome, Outcome::passed) << c.what << ": " << result.message;
     }

@@ -25,7 +25,10 @@ using namespace Steinberg;
 class HostStream : public IBStream
 {
 public:
-    explicit HostStream(std::string initial = {}) : bytes(std::move(initial)) {}
+    explicit HostStream(std::string initial = {})
+        : bytes(std::move(initial))
+    {
+    }
 
     tresult PLUGIN_API queryInterface(const TUID, void** obj) override
     {
@@ -37,33 +40,33 @@ public:
 
     tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override
     {
-        const auto count = std::min((std::size_t) std::max(numBytes, 0), bytes.size() - position);
+        const auto count = std::min((std::size_t)std::max(numBytes, 0), bytes.size() - position);
         std::memcpy(buffer, bytes.data() + position, count);
         position += count;
         if (numBytesRead != nullptr)
-            *numBytesRead = (int32) count;
+            *numBytesRead = (int32)count;
         return kResultOk;
     }
     tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override
     {
-        bytes.replace(position, std::min(bytes.size() - position, (std::size_t) numBytes),
-                      static_cast<const char*>(buffer), (std::size_t) numBytes);
-        position += (std::size_t) numBytes;
+        bytes.replace(position, std::min(bytes.size() - position, (std::size_t)numBytes),
+                      static_cast<const char*>(buffer), (std::size_t)numBytes);
+        position += (std::size_t)numBytes;
         if (numBytesWritten != nullptr)
             *numBytesWritten = numBytes;
         return kResultOk;
     }
     tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override
     {
-        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64) position : (int64) bytes.size();
-        position = (std::size_t) std::clamp<int64>(base + pos, 0, (int64) bytes.size());
+        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64)position : (int64)bytes.size();
+        position = (std::size_t)std::clamp<int64>(base + pos, 0, (int64)bytes.size());
         if (result != nullptr)
-            *result = (int64) position;
+            *result = (int64)position;
         return kResultOk;
     }
     tresult PLUGIN_API tell(int64* pos) override
     {
-        *pos = (int64) position;
+        *pos = (int64)position;
         return kResultOk;
     }
 
@@ -76,20 +79,21 @@ Interface* query(FUnknown* object, const TUID iid)
 {
     void* found = nullptr;
     return object != nullptr && object->queryInterface(iid, &found) == kResultOk ? static_cast<Interface*>(found)
-                                                                                : nullptr;
+                                                                                 : nullptr;
 }
 
 // One loaded module with its factory; everything is left to process exit.
 class LoadedModule
 {
 public:
-    explicit LoadedModule(const char* path) : handle(::dlopen(path, RTLD_NOW | RTLD_LOCAL))
+    explicit LoadedModule(const char* path)
+        : handle(::dlopen(path, RTLD_NOW | RTLD_LOCAL))
     {
         if (handle == nullptr)
             return;
-        if (auto entry = (bool (*)(void*)) ::dlsym(handle, "ModuleEntry"); entry == nullptr || ! entry(handle))
+        if (auto entry = (bool (*)(void*))::dlsym(handle, "ModuleEntry"); entry == nullptr || !entry(handle))
             return;
-        if (auto getFactory = (IPluginFactory * (*) ()) ::dlsym(handle, "GetPluginFactory"))
+        if (auto getFactory = (IPluginFactory * (*)())::dlsym(handle, "GetPluginFactory"))
             factory = getFactory();
     }
 
@@ -102,7 +106,7 @@ struct Instance
 {
     explicit Instance(IPluginFactory& factory)
     {
-        PClassInfo componentInfo {}, controllerInfo {};
+        PClassInfo componentInfo{}, controllerInfo{};
         factory.getClassInfo(0, &componentInfo);
         factory.getClassInfo(1, &controllerInfo);
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using namespace engine_fixture;
@@ -72,7 +71,8 @@ TEST(GhostListening, SmearDelayAndCrossSubtractionAgainstBlend)
         }
         input.right = input.left;
         const auto out = render(s, input);
-        auto correlationAt = [&](int lag) {
+        auto correlationAt = [&](int lag)
+        {
             double sum = 0.0;
             for (int i = 10000; i + lag < total; ++i)
                 sum += static_cast<double>(out.left[static_cast<size_t>(i + lag)]) * out.right[static_cast<size_t>(i)];

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using namespace engine_fixture;
@@ -41,10 +40,8 @@ TEST(HissListening, LevelPerWearSpeedTypeAndBias)
         float wear, speed, tapeType, bias;
         double db, tolerance;
     } cases[] = {
-        {"wear 0.7", 0.7f, 0.0f, 1.0f, 0.5f, -20.6, 1.5},
-        {"slow speed", 1.0f, 1.0f, 1.0f, 0.5f, 3.5, 1.0},
-        {"Type I", 1.0f, 0.0f, 0.0f, 0.5f, -0.4, 1.0},
-        {"full under-bias", 1.0f, 0.0f, 1.0f, 0.0f, 9.54, 0.2},
+        {"wear 0.7", 0.7f, 0.0f, 1.0f, 0.5f, -20.6, 1.5},     {"slow speed", 1.0f, 1.0f, 1.0f, 0.5f, 3.5, 1.0},
+        {"Type I", 1.0f, 0.0f, 0.0f, 0.5f, -0.4, 1.0},        {"full under-bias", 1.0f, 0.0f, 1.0f, 0.0f, 9.54, 0.2},
         {"full over-bias", 1.0f, 0.0f, 1.0f, 1.0f, 0.0, 0.2},
     };
     for (const auto& c : cases)
@@ -76,7 +73,8 @@ double playbackGainDb(double cornerHz, double f, double rate)
 // takes at 14 kHz, the middle of the band.
 TEST(HissListening, BrightnessFollowsThePlaybackBand)
 {
-    auto brightness = [](float speed, float tapeType) {
+    auto brightness = [](float speed, float tapeType)
+    {
         EngineSetup s;
         s.wear = 1.0f;
         s.speed = speed;
@@ -90,11 +88,13 @@ TEST(HissListening, BrightnessFollowsThePlaybackBand)
         const char* name;
         float speed, tapeType;
         double cornerHz;
-    } cases[] = {{"Type I, 3.75 ips", 0.0f, 0.0f, 11000.0}, {"Type I, 1.875 ips", 1.0f, 0.0f, 8000.0},
+    } cases[] = {{"Type I, 3.75 ips", 0.0f, 0.0f, 11000.0},
+                 {"Type I, 1.875 ips", 1.0f, 0.0f, 8000.0},
                  {"Type II, 1.875 ips", 1.0f, 1.0f, 11000.0}};
     for (const auto& c : cases)
     {
-        const double expected = playbackGainDb(c.cornerHz, 14000.0, 44100.0) - playbackGainDb(13000.0, 14000.0, 44100.0);
+        const double expected =
+            playbackGainDb(c.cornerHz, 14000.0, 44100.0) - playbackGainDb(13000.0, 14000.0, 44100.0);
         // 1.5 dB: the band is wide, and the type also moves the hiss peak (3.2 or 4 kHz).
         EXPECT_NEAR(brightness(c.speed, c.tapeType) - reference, expected, 1.5) << c.name;
     }
@@ -150,7 +150,8 @@ TEST(DbxListening, ReleaseAfterALoudPassage)
     double closedAt = -1.0;
     for (std::size_t at = static_cast<std::size_t>(loud) + window; at + window < on.left.size(); at += window)
     {
-        const double db = toDb(std::abs(toneAt(on.left, at, window, 200.0, rate) / toneAt(off.left, at, window, 200.0, rate)));
+        const double db =
+            toDb(std::abs(toneAt(on.left, at, window, 200.0, rate) / toneAt(off.left, at, window, 200.0, rate)));
         if (db < -6.0)
         {
             closedAt = static_cast<double>(at - static_cast<std::size_t>(loud)) / rate;

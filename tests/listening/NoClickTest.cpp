@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using namespace engine_fixture;
@@ -20,7 +19,7 @@ using namespace analysis;
 constexpr double rate = 44100.0;
 constexpr double toneHz = rate / 20.0; // 2205 Hz: exactly 20 samples per period
 constexpr std::size_t period = 20;
-constexpr int switchAt = 8192;         // a block boundary, after the start has settled
+constexpr int switchAt = 8192; // a block boundary, after the start has settled
 
 struct Case
 {
@@ -103,8 +102,7 @@ TEST(NoClick, EverySwitchAndControlFadesOverItsRamp)
         // the settled difference's peak, plus the settled difference's own
         // largest step (a quarter more for the harmonics of a changing curve).
         const double fastestMove = c.linear ? 1.0 / (c.seconds * rate) : 1.0 - std::exp(-1.0 / (c.seconds * rate));
-        const double bound =
-            1.25 * (fastestMove * peakOf(d, end, d.size()) + largestStep(d, end, d.size()));
+        const double bound = 1.25 * (fastestMove * peakOf(d, end, d.size()) + largestStep(d, end, d.size()));
         EXPECT_LT(largestStep(d, switchAt, d.size()), bound);
     }
 }

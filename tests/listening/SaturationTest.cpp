@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using namespace engine_fixture;
@@ -76,7 +75,8 @@ TEST(Saturation, DriveIsTwelveDecibelsMoreIntoTheCurveFromHalfToFull)
 // working point and the odd character.
 TEST(Saturation, BiasShapesOddAgainstEven)
 {
-    auto measure = [](float bias) {
+    auto measure = [](float bias)
+    {
         EngineSetup s;
         s.tapeDrive = 0.6f;
         s.bias = bias;
@@ -89,9 +89,9 @@ TEST(Saturation, BiasShapesOddAgainstEven)
         float bias;
         double secondRiseDb, tolerance; // second harmonic against the centred bias
     } cases[] = {
-        {0.0f, 18.0 + 4.0, 3.0},    // 8 x the offset, and a softer curve (power 1.65 instead of 2.2)
-        {0.25f, 8.8 + 2.0, 2.5},    // 2.75 x the offset
-        {0.75f, 0.0, 2.0},          // the offset stays
+        {0.0f, 18.0 + 4.0, 3.0}, // 8 x the offset, and a softer curve (power 1.65 instead of 2.2)
+        {0.25f, 8.8 + 2.0, 2.5}, // 2.75 x the offset
+        {0.75f, 0.0, 2.0},       // the offset stays
         {1.0f, 0.0, 2.0},
     };
     for (const auto& c : cases)

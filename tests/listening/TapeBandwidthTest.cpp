@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using namespace engine_fixture;
@@ -65,8 +64,8 @@ TEST(TapeBandwidth, HeadBumpOfEachSpeedAndType)
         float tapeType, speed, drive;
         double bumpHz, db;
     } cases[] = {
-        {1.0f, 0.0f, 1.0f, 65.0, 8.0},  {1.0f, 1.0f, 1.0f, 110.0, 8.0}, {0.0f, 0.0f, 1.0f, 65.0, 8.48},
-        {1.0f, 0.0f, 0.5f, 65.0, 4.0},  {1.0f, 0.0f, 0.0f, 65.0, 0.0},
+        {1.0f, 0.0f, 1.0f, 65.0, 8.0}, {1.0f, 1.0f, 1.0f, 110.0, 8.0}, {0.0f, 0.0f, 1.0f, 65.0, 8.48},
+        {1.0f, 0.0f, 0.5f, 65.0, 4.0}, {1.0f, 0.0f, 0.0f, 65.0, 0.0},
     };
     for (const auto& c : cases)
     {

@@ -25,7 +25,8 @@ std::vector<float> needle(int blocks, int on, int off)
     {
         const float gain = (b >= on && b < off) ? 10.0f : 1.0f;
         for (int i = 0; i < block; ++i)
-            left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = gain * tone[static_cast<size_t>(b * block + i)];
+            left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] =
+                gain * tone[static_cast<size_t>(b * block + i)];
         engine->processBlock(left.data(), right.data(), block);
         readings.push_back(engine->vuLevelDb.load());
     }

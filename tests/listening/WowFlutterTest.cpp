@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using namespace engine_fixture;
@@ -13,8 +12,8 @@ using namespace analysis;
 
 constexpr double rate = 44100.0;
 constexpr double toneHz = 1000.0;
-constexpr std::size_t hop = 441;     // one pitch value every 10 ms
-constexpr double trackRate = 100.0;  // pitch values per second
+constexpr std::size_t hop = 441;    // one pitch value every 10 ms
+constexpr double trackRate = 100.0; // pitch values per second
 
 struct PitchTracks
 {

@@ -23,7 +23,7 @@ struct AudioCallback : testing::Test
         juce::AudioBuffer<float> buffer(channels, numSamples);
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < numSamples; ++i)
-                buffer.setSample(ch, i, 0.3f * (float) std::sin(2.0 * 3.141592653589793 * 440.0 * i / rate));
+                buffer.setSample(ch, i, 0.3f * (float)std::sin(2.0 * 3.141592653589793 * 440.0 * i / rate));
         return buffer;
     }
 
@@ -111,7 +111,7 @@ TEST_F(AudioCallback, MonoInputFeedsBothChannelsUnlessFlaggedClear)
     run(processed);
     double difference = 0.0;
     for (int i = 0; i < 256; ++i)
-        difference = std::max(difference, (double) std::abs(processed.getSample(0, i) - processed.getSample(1, i)));
+        difference = std::max(difference, (double)std::abs(processed.getSample(0, i) - processed.getSample(1, i)));
     EXPECT_LT(difference, 1.0e-3);
 
     juce::AudioBuffer<float> cleared(2, 64);
@@ -171,8 +171,12 @@ TEST_F(AudioCallback, EmptyBlockStillMirrorsParametersAndTargets)
 TEST_F(AudioCallback, OutputStaysFiniteForHostileInput)
 {
     processor.prepareToPlay(rate, 128);
-    const float hostile[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), 1.0e30f, -1.0e30f, 1.0e-42f };
+    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             1.0e30f,
+                             -1.0e30f,
+                             1.0e-42f};
     for (float value : hostile)
     {
         juce::AudioBuffer<float> buffer(2, 128);

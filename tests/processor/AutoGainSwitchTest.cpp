@@ -19,7 +19,10 @@ namespace
 {
 namespace id = ostrel::param;
 
-float decibels(float gain) { return 20.0f * std::log10(gain); }
+float decibels(float gain)
+{
+    return 20.0f * std::log10(gain);
+}
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
@@ -35,9 +38,14 @@ public:
     Session(const char* model, bool autoGain)
     {
         // The other controls high, as in the report.
-        for (auto [parameterId, value] : { std::pair { id::inputGain, 1.0f }, { id::tapeDrive, 1.0f },
-                                           { id::wear, 0.8f }, { id::bias, 0.9f }, { id::wowFlutter, 0.6f },
-                                           { id::lowGain, 0.9f }, { id::highGain, 0.9f }, { id::outputLevel, 1.0f } })
+        for (auto [parameterId, value] : {std::pair{id::inputGain, 1.0f},
+                                          {id::tapeDrive, 1.0f},
+                                          {id::wear, 0.8f},
+                                          {id::bias, 0.9f},
+                                          {id::wowFlutter, 0.6f},
+                                          {id::lowGain, 0.9f},
+                                          {id::highGain, 0.9f},
+                                          {id::outputLevel, 1.0f}})
             set(parameterId, value);
         set(id::autoGain, autoGain ? 1.0f : 0.0f);
         processor.apvts.state.setProperty("model", model, nullptr);
@@ -62,7 +70,10 @@ public:
         return decibels(acrossSwitch) - decibels(std::max(settledFrom, settledTo));
     }
 
-    void set(const char* parameterId, float value) { processor.apvts.getParameter(parameterId)->setValueNotifyingHost(value); }
+    void set(const char* parameterId, float value)
+    {
+        processor.apvts.getParameter(parameterId)->setValueNotifyingHost(value);
+    }
 
     void setSwitches(Switches s)
     {
@@ -83,7 +94,7 @@ public:
                 for (int i = 0; i < blockSize; ++i)
                     buffer.setSample(ch, i, 2.0f * nextNoise());
             processor.processBlock(buffer, midi);
-            peak = std::max({ peak, buffer.getMagnitude(0, 0, blockSize), buffer.getMagnitude(1, 0, blockSize) });
+            peak = std::max({peak, buffer.getMagnitude(0, 0, blockSize), buffer.getMagnitude(1, 0, blockSize)});
         }
         return peak;
     }
@@ -96,7 +107,7 @@ private:
         noise ^= noise << 13;
         noise ^= noise >> 17;
         noise ^= noise << 5;
-        return (float) noise / 2147483648.0f - 1.0f;
+        return (float)noise / 2147483648.0f - 1.0f;
     }
 
     std::uint32_t noise = 12345u;
@@ -120,12 +131,12 @@ std::string describe(Switches s)
 TEST(AutoGainSwitch, CompensationAddsNoTransientAcrossAnySwitch)
 {
     std::vector<Switches> settings;
-    for (bool tapeIn : { false, true })
-        for (bool hot : { false, true })
-            for (bool dbx : { false, true })
-                settings.push_back({ tapeIn, hot, dbx });
+    for (bool tapeIn : {false, true})
+        for (bool hot : {false, true})
+            for (bool dbx : {false, true})
+                settings.push_back({tapeIn, hot, dbx});
 
-    for (const auto& [model, marginDb] : { std::pair { "MIXER", 3.0f }, { "LEGACY", 8.0f } })
+    for (const auto& [model, marginDb] : {std::pair{"MIXER", 3.0f}, {"LEGACY", 8.0f}})
         for (const auto from : settings)
             for (const auto to : settings)
             {

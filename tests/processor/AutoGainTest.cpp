@@ -97,7 +97,9 @@ TEST(AutoGainLookup, AxisEndsAndSwitches)
     tapeOut.wear = 1.0f;
     tapeOut.speedIndex = 2;
     const float position = 0.6f * 15.0f;
-    EXPECT_FLOAT_EQ(legacyDb(tapeOut), agl::kCompDb_tapeOff[0][9] + (agl::kCompDb_tapeOff[0][10] - agl::kCompDb_tapeOff[0][9]) * (position - 9.0f));
+    EXPECT_FLOAT_EQ(legacyDb(tapeOut),
+                    agl::kCompDb_tapeOff[0][9]
+                        + (agl::kCompDb_tapeOff[0][10] - agl::kCompDb_tapeOff[0][9]) * (position - 9.0f));
     Settings tapeOutPlain = tapeOut;
     tapeOutPlain.dbx = false;
     tapeOutPlain.bias = 0.5f;
@@ -130,7 +132,7 @@ TEST(AutoGainLookup, BilinearReadAndGain)
     for (int g = 0; g < 2; ++g)
         for (int d = 0; d < 16; ++d)
             for (int i = 0; i < 16; ++i)
-                table[g][d][i] = (float) (100 * g + 10 * d + i);
+                table[g][d][i] = (float)(100 * g + 10 * d + i);
 
     EXPECT_FLOAT_EQ(agl::bilinear16x16(&table[0][0][0], 0, 0.0f, 0.0f), 0.0f);
     EXPECT_NEAR(agl::bilinear16x16(&table[0][0][0], 1, 2.5f, 3.5f / 15.0f), 100.0f + 35.0f + 2.5f, 1e-4f);
@@ -147,7 +149,8 @@ TEST(AutoGainLookup, BilinearReadAndGain)
 
 TEST(AutoGainTables, KeepTheFixedRowsAndBounds)
 {
-    const auto tableOf = [](bool mixer, bool dbx) -> const Table& {
+    const auto tableOf = [](bool mixer, bool dbx) -> const Table&
+    {
         if (mixer)
             return dbx ? agl::Mixer::kCompDb_tapeOn_dbx : agl::Mixer::kCompDb_tapeOn;
         return dbx ? agl::kCompDb_tapeOn_dbx : agl::kCompDb_tapeOn;
@@ -163,9 +166,9 @@ TEST(AutoGainTables, KeepTheFixedRowsAndBounds)
         bool mixer, dbx;
         float lowest;
     };
-    for (const auto& b : { Bounds { false, false, agl::kLowestTapeOnDb }, Bounds { false, true, agl::kLowestTapeOnDbxDb },
-                           Bounds { true, false, agl::kLowestMixerTapeOnDb },
-                           Bounds { true, true, agl::kLowestMixerTapeOnDbxDb } })
+    for (const auto& b :
+         {Bounds{false, false, agl::kLowestTapeOnDb}, Bounds{false, true, agl::kLowestTapeOnDbxDb},
+          Bounds{true, false, agl::kLowestMixerTapeOnDb}, Bounds{true, true, agl::kLowestMixerTapeOnDbxDb}})
     {
         const auto& table = tableOf(b.mixer, b.dbx);
         for (int g = 0; g < 2; ++g)
@@ -208,7 +211,7 @@ struct AutoGainSpread : testing::Test
         state.setProperty("model", mixerModel ? "MIXER" : "LEGACY", nullptr);
         juce::MemoryBlock blob;
         juce::AudioProcessor::copyXmlToBinary(*state.createXml(), blob);
-        processor->setStateInformation(blob.getData(), (int) blob.getSize());
+        processor->setStateInformation(blob.getData(), (int)blob.getSize());
 
         processor->apvts.getParameter("autoGain")->setValueNotifyingHost(1.0f);
         for (const auto& [id, value] : point.changes)
@@ -224,7 +227,7 @@ struct AutoGainSpread : testing::Test
         {
             for (int i = 0; i < blockSize; ++i)
             {
-                const auto x = (float) ref::sample(start + i);
+                const auto x = (float)ref::sample(start + i);
                 buffer.setSample(0, i, x);
                 buffer.setSample(1, i, x);
             }
@@ -235,7 +238,7 @@ struct AutoGainSpread : testing::Test
                 right.insert(right.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + blockSize);
             }
         }
-        return ref::levelDb(left.data(), right.data(), (int) left.size());
+        return ref::levelDb(left.data(), right.data(), (int)left.size());
     }
 };
 } // namespace
@@ -243,37 +246,37 @@ struct AutoGainSpread : testing::Test
 TEST_F(AutoGainSpread, LevelStaysNearTheDefaultAcrossTheControls)
 {
     const std::vector<Point> points = {
-        { "input 0.3", { { "inputGain", 0.3f } } },
-        { "input 0.4", { { "inputGain", 0.4f } } },
-        { "input 0.6", { { "inputGain", 0.6f } } },
-        { "input 0.7", { { "inputGain", 0.7f } } },
-        { "input 0.85", { { "inputGain", 0.85f } } },
-        { "input 1", { { "inputGain", 1.0f } } },
-        { "drive 0.25", { { "tapeDrive", 0.25f } } },
-        { "drive 0.5", { { "tapeDrive", 0.5f } } },
-        { "drive 0.75", { { "tapeDrive", 0.75f } } },
-        { "drive 1", { { "tapeDrive", 1.0f } } },
-        { "bias 0", { { "bias", 0.0f } } },
-        { "bias 0.25", { { "bias", 0.25f } } },
-        { "bias 0.75", { { "bias", 0.75f } } },
-        { "bias 1", { { "bias", 1.0f } } },
-        { "wear 0.3", { { "wear", 0.3f } } },
-        { "wear 0.6", { { "wear", 0.6f } } },
-        { "wear 1", { { "wear", 1.0f } } },
-        { "speed 1.875 ips", { { "speed", 1.0f } } },
-        { "dbx", { { "dbxOn", 1.0f } } },
-        { "dbx, drive 0.6", { { "dbxOn", 1.0f }, { "tapeDrive", 0.6f } } },
-        { "dbx, input 0.8", { { "dbxOn", 1.0f }, { "inputGain", 0.8f } } },
-        { "HOT", { { "gainMode", 1.0f } } },
-        { "HOT, drive 0.6", { { "gainMode", 1.0f }, { "tapeDrive", 0.6f } } },
-        { "tape out", { { "tapeIn", 0.0f } } },
-        { "tape out, input 0.8", { { "tapeIn", 0.0f }, { "inputGain", 0.8f } } },
+        {"input 0.3", {{"inputGain", 0.3f}}},
+        {"input 0.4", {{"inputGain", 0.4f}}},
+        {"input 0.6", {{"inputGain", 0.6f}}},
+        {"input 0.7", {{"inputGain", 0.7f}}},
+        {"input 0.85", {{"inputGain", 0.85f}}},
+        {"input 1", {{"inputGain", 1.0f}}},
+        {"drive 0.25", {{"tapeDrive", 0.25f}}},
+        {"drive 0.5", {{"tapeDrive", 0.5f}}},
+        {"drive 0.75", {{"tapeDrive", 0.75f}}},
+        {"drive 1", {{"tapeDrive", 1.0f}}},
+        {"bias 0", {{"bias", 0.0f}}},
+        {"bias 0.25", {{"bias", 0.25f}}},
+        {"bias 0.75", {{"bias", 0.75f}}},
+        {"bias 1", {{"bias", 1.0f}}},
+        {"wear 0.3", {{"wear", 0.3f}}},
+        {"wear 0.6", {{"wear", 0.6f}}},
+        {"wear 1", {{"wear", 1.0f}}},
+        {"speed 1.875 ips", {{"speed", 1.0f}}},
+        {"dbx", {{"dbxOn", 1.0f}}},
+        {"dbx, drive 0.6", {{"dbxOn", 1.0f}, {"tapeDrive", 0.6f}}},
+        {"dbx, input 0.8", {{"dbxOn", 1.0f}, {"inputGain", 0.8f}}},
+        {"HOT", {{"gainMode", 1.0f}}},
+        {"HOT, drive 0.6", {{"gainMode", 1.0f}, {"tapeDrive", 0.6f}}},
+        {"tape out", {{"tapeIn", 0.0f}}},
+        {"tape out, input 0.8", {{"tapeIn", 0.0f}, {"inputGain", 0.8f}}},
     };
 
     double widest = 0.0;
-    for (bool mixer : { true, false })
+    for (bool mixer : {true, false})
     {
-        const double reference = outputLevel(mixer, { "defaults", {} });
+        const double reference = outputLevel(mixer, {"defaults", {}});
         double low = reference, high = reference;
         for (const auto& point : points)
         {
@@ -284,8 +287,8 @@ TEST_F(AutoGainSpread, LevelStaysNearTheDefaultAcrossTheControls)
                         level - reference);
             EXPECT_NEAR(level, reference, 2.0) << (mixer ? "MIXER " : "LEGACY ") << point.what;
         }
-        std::printf("%s: spread %.2f dB (%+.2f to %+.2f dB)\n", mixer ? "MIXER" : "LEGACY", high - low,
-                    low - reference, high - reference);
+        std::printf("%s: spread %.2f dB (%+.2f to %+.2f dB)\n", mixer ? "MIXER" : "LEGACY", high - low, low - reference,
+                    high - reference);
         widest = std::max(widest, high - low);
     }
     RecordProperty("widest_spread_db", juce::String(widest, 2).toStdString());

@@ -9,8 +9,8 @@
 
 TEST(CompensationRamp, StepsLikeTheFrameworkSmoother)
 {
-    const float targets[] = { 1.0f, 0.25f, 0.25f, 3.5f, 0.0f, 1.0e-3f, 2.0f };
-    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    const float targets[] = {1.0f, 0.25f, 0.25f, 3.5f, 0.0f, 1.0e-3f, 2.0f};
+    for (double sampleRate : {44100.0, 48000.0, 96000.0})
     {
         LinearRamp ours;
         juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> framework;

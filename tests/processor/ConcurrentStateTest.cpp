@@ -22,7 +22,8 @@ class AudioThread
 {
 public:
     explicit AudioThread(OstrelProcessor& processorToRun)
-        : processor(processorToRun), thread([this] { run(); })
+        : processor(processorToRun)
+        , thread([this] { run(); })
     {
     }
 
@@ -43,7 +44,7 @@ public:
             std::this_thread::yield();
     }
 
-    std::atomic<bool> sawNonFinite { false };
+    std::atomic<bool> sawNonFinite{false};
 
 private:
     void run()
@@ -55,19 +56,19 @@ private:
         {
             for (int i = 0; i < blockSize; ++i, phase += 440.0 / rate)
                 for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample(ch, i, 0.5f * (float) std::sin(2.0 * juce::MathConstants<double>::pi * phase));
+                    buffer.setSample(ch, i, 0.5f * (float)std::sin(2.0 * juce::MathConstants<double>::pi * phase));
             processor.processBlock(buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite(buffer.getSample(ch, i)))
+                    if (!std::isfinite(buffer.getSample(ch, i)))
                         sawNonFinite.store(true);
             blocks.fetch_add(1);
         }
     }
 
     OstrelProcessor& processor;
-    std::atomic<bool> keepRunning { true };
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> keepRunning{true};
+    std::atomic<int> blocks{0};
     std::thread thread;
 };
 } // namespace
@@ -102,7 +103,7 @@ TEST_F(ConcurrentState, StateCallsAndPresetLoadsWhileAudioRuns)
         processor.getStateInformation(saved);
         EXPECT_GT(saved.getSize(), 0u);
         const auto& next = round % 2 == 0 ? mixerState : legacyState;
-        processor.setStateInformation(next.getData(), (int) next.getSize());
+        processor.setStateInformation(next.getData(), (int)next.getSize());
     }
     audio.waitForNextBlock();
     audio.stop();

@@ -16,7 +16,10 @@ struct StateText
     bool accepted; // false: the whole text must be refused
 };
 
-inline std::string declaration() { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "; }
+inline std::string declaration()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+}
 
 inline std::string param(const std::string& id, const std::string& value)
 {
@@ -34,14 +37,17 @@ inline std::string blob(const std::string& text)
 {
     std::string out = "VC2!";
     for (int k = 0; k < 4; ++k)
-        out.push_back((char) ((text.size() >> (8 * k)) & 0xff));
+        out.push_back((char)((text.size() >> (8 * k)) & 0xff));
     out += text;
     out.push_back('\0');
     return out;
 }
 
 // Filler that keeps a text just under the 1 MiB every reader accepts.
-inline std::string filler(std::size_t bytes, char c = 'x') { return std::string(bytes, c); }
+inline std::string filler(std::size_t bytes, char c = 'x')
+{
+    return std::string(bytes, c);
+}
 
 inline std::vector<StateText> stateTexts()
 {
@@ -57,33 +63,36 @@ inline std::vector<StateText> stateTexts()
     escapedOnSave.append(300000, '\x01');
 
     return {
-        { "a plain state", state("stateVersion=\"2\" model=\"LEGACY\"", moved), true },
+        {"a plain state", state("stateVersion=\"2\" model=\"LEGACY\"", moved), true},
         // The framework decodes the value as binary data named "stateVersion";
         // with a value that is not Base64 it keeps the whole name instead.
-        { "a binary attribute named like the version",
-          state("base64:stateVersion=\"AgAAAA==\" model=\"MIXER\"", moved), false },
-        { "a binary attribute that is not Base64", state("base64:stateVersion=\"!!\" model=\"MIXER\"", moved), false },
-        { "a binary attribute on a parameter", state("stateVersion=\"2\"", "<PARAM id=\"wear\" base64:value=\"AAAA\"/>"),
-          false },
-        { "an encoded surrogate in a parameter id",
-          state("stateVersion=\"2\"", param("input\xED\xA0\x80Gain", "0.3") + moved), false },
-        { "an overlong encoding of a slash", state("stateVersion=\"2\" junk=\"\xC0\xAF\"", moved), false },
-        { "a junk attribute just under 1 MiB", state("stateVersion=\"2\" junk=\"" + filler(nearlyOneMiB - 200) + "\"", moved),
-          true },
-        { "just under 1 MiB of PARAM children", state("stateVersion=\"2\"", manyChildren), true },
-        { "characters that grow when written again",
-          state("stateVersion=\"2\" junk=\"" + escapedOnSave + "\"", moved), true },
-        { "a number written with half a mebibyte of digits",
-          state("stateVersion=\"2\"", param("inputGain", "0.25" + filler(500000, '0')) + param("tapeDrive", "0.5")), true },
-        { "unknown children and text", state("stateVersion=\"2\"", "some text<Other a=\"1\"/>" + moved + "<x>y</x>"), true },
-        { "a child of another type naming a parameter",
-          state("stateVersion=\"2\"", "<Knob id=\"inputGain\" value=\"0.25\"/>" + param("tapeDrive", "0.5")), true },
-        { "a model text just under 1 MiB", state("stateVersion=\"2\" model=\"" + filler(nearlyOneMiB - 200) + "\"", moved),
-          true },
-        { "scale and seed written as huge texts",
-          state("stateVersion=\"2\" editorScale=\"0.5" + filler(400000, '0') + "\" noiseSeed=\"" + filler(400000, '1') + "\"",
-                moved),
-          true },
+        {"a binary attribute named like the version", state("base64:stateVersion=\"AgAAAA==\" model=\"MIXER\"", moved),
+         false},
+        {"a binary attribute that is not Base64", state("base64:stateVersion=\"!!\" model=\"MIXER\"", moved), false},
+        {"a binary attribute on a parameter", state("stateVersion=\"2\"", "<PARAM id=\"wear\" base64:value=\"AAAA\"/>"),
+         false},
+        {"an encoded surrogate in a parameter id",
+         state("stateVersion=\"2\"", param("input\xED\xA0\x80Gain", "0.3") + moved), false},
+        {"an overlong encoding of a slash", state("stateVersion=\"2\" junk=\"\xC0\xAF\"", moved), false},
+        {"a junk attribute just under 1 MiB",
+         state("stateVersion=\"2\" junk=\"" + filler(nearlyOneMiB - 200) + "\"", moved), true},
+        {"just under 1 MiB of PARAM children", state("stateVersion=\"2\"", manyChildren), true},
+        {"characters that grow when written again", state("stateVersion=\"2\" junk=\"" + escapedOnSave + "\"", moved),
+         true},
+        {"a number written with half a mebibyte of digits",
+         state("stateVersion=\"2\"", param("inputGain", "0.25" + filler(500000, '0')) + param("tapeDrive", "0.5")),
+         true},
+        {"unknown children and text", state("stateVersion=\"2\"", "some text<Other a=\"1\"/>" + moved + "<x>y</x>"),
+         true},
+        {"a child of another type naming a parameter",
+         state("stateVersion=\"2\"", "<Knob id=\"inputGain\" value=\"0.25\"/>" + param("tapeDrive", "0.5")), true},
+        {"a model text just under 1 MiB",
+         state("stateVersion=\"2\" model=\"" + filler(nearlyOneMiB - 200) + "\"", moved), true},
+        {"scale and seed written as huge texts",
+         state("stateVersion=\"2\" editorScale=\"0.5" + filler(400000, '0') + "\" noiseSeed=\"" + filler(400000, '1')
+                   + "\"",
+               moved),
+         true},
     };
 }
 } // namespace crafted

@@ -11,9 +11,9 @@ namespace
 using FactoryPresets = PresetTest;
 
 const char* const expectedNames[] = {
-    "Init",         "Classic Tape", "Bedroom 4-Track",  "Cassette Dub",   "Slow Burn",   "Ghost Town",
-    "Vocal Air",    "Drum Glue",    "Guitar Rock",      "Bass Fat",       "Synth Mellow", "DBX Squeeze",
-    "Tape Crush",   "Full Destruction", "Service Manual", "Line Level",   "Trim Crunch", "Fader Heat",
+    "Init",       "Classic Tape",     "Bedroom 4-Track", "Cassette Dub", "Slow Burn",    "Ghost Town",
+    "Vocal Air",  "Drum Glue",        "Guitar Rock",     "Bass Fat",     "Synth Mellow", "DBX Squeeze",
+    "Tape Crush", "Full Destruction", "Service Manual",  "Line Level",   "Trim Crunch",  "Fader Heat",
 };
 } // namespace
 
@@ -27,8 +27,8 @@ TEST_F(FactoryPresets, ListedFirstInTableOrderAndInitIsCurrentOnOpening)
     ASSERT_EQ(manager->presets.size(), 18u) << "an empty home holds no user presets";
     for (int i = 0; i < 18; ++i)
     {
-        EXPECT_EQ(manager->presets[(size_t) i].name, expectedNames[i]) << i;
-        EXPECT_TRUE(manager->presets[(size_t) i].isFactory) << i;
+        EXPECT_EQ(manager->presets[(size_t)i].name, expectedNames[i]) << i;
+        EXPECT_TRUE(manager->presets[(size_t)i].isFactory) << i;
     }
     EXPECT_EQ(manager->getPresetNames(), juce::StringArray(expectedNames, 18));
 
@@ -43,27 +43,26 @@ TEST_F(FactoryPresets, InitTextIsExact)
 {
     // Each value is the float of the table widened to a double and written
     // in the framework's shortest form for doubles.
-    const juce::String expected =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "\r\n"
-        "<OstrelParams stateVersion=\"2\" model=\"MIXER\">\r\n"
-        "  <PARAM id=\"inputGain\" value=\"0.4869999885559082\"/>\r\n"
-        "  <PARAM id=\"lowGain\" value=\"0.5\"/>\r\n"
-        "  <PARAM id=\"highGain\" value=\"0.5\"/>\r\n"
-        "  <PARAM id=\"tapeDrive\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"wowFlutter\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"wear\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"bias\" value=\"0.5\"/>\r\n"
-        "  <PARAM id=\"blend\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"outputLevel\" value=\"0.7409999966621399\"/>\r\n"
-        "  <PARAM id=\"gainMode\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"tapeIn\" value=\"1.0\"/>\r\n"
-        "  <PARAM id=\"speed\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"tapeType\" value=\"1.0\"/>\r\n"
-        "  <PARAM id=\"dbxOn\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"bypass\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"autoGain\" value=\"0.0\"/>\r\n"
-        "</OstrelParams>\r\n";
+    const juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                  "\r\n"
+                                  "<OstrelParams stateVersion=\"2\" model=\"MIXER\">\r\n"
+                                  "  <PARAM id=\"inputGain\" value=\"0.4869999885559082\"/>\r\n"
+                                  "  <PARAM id=\"lowGain\" value=\"0.5\"/>\r\n"
+                                  "  <PARAM id=\"highGain\" value=\"0.5\"/>\r\n"
+                                  "  <PARAM id=\"tapeDrive\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"wowFlutter\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"wear\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"bias\" value=\"0.5\"/>\r\n"
+                                  "  <PARAM id=\"blend\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"outputLevel\" value=\"0.7409999966621399\"/>\r\n"
+                                  "  <PARAM id=\"gainMode\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"tapeIn\" value=\"1.0\"/>\r\n"
+                                  "  <PARAM id=\"speed\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"tapeType\" value=\"1.0\"/>\r\n"
+                                  "  <PARAM id=\"dbxOn\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"bypass\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"autoGain\" value=\"0.0\"/>\r\n"
+                                  "</OstrelParams>\r\n";
 
     EXPECT_EQ(makePresetXML(0.487f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.741f, 0, 1, 0, 1, 0, 0), expected);
     EXPECT_EQ(openManager()->presets[0].xml, expected);
@@ -76,10 +75,10 @@ TEST_F(FactoryPresets, ArgumentsLandInTheirOwnParameters)
         makePresetXML(0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.07f, 0.08f, 0.09f, 1, 0, 1, 0, 1, 1));
 
     const std::pair<const char*, float> expected[] = {
-        { id::inputGain, 0.01f },   { id::lowGain, 0.02f }, { id::highGain, 0.03f }, { id::tapeDrive, 0.04f },
-        { id::wowFlutter, 0.05f },  { id::wear, 0.06f },    { id::bias, 0.07f },     { id::blend, 0.08f },
-        { id::outputLevel, 0.09f }, { id::gainMode, 1.0f }, { id::tapeIn, 0.0f },    { id::speed, 1.0f },
-        { id::tapeType, 0.0f },     { id::dbxOn, 1.0f },    { id::bypass, 0.0f },    { id::autoGain, 1.0f },
+        {id::inputGain, 0.01f},   {id::lowGain, 0.02f}, {id::highGain, 0.03f}, {id::tapeDrive, 0.04f},
+        {id::wowFlutter, 0.05f},  {id::wear, 0.06f},    {id::bias, 0.07f},     {id::blend, 0.08f},
+        {id::outputLevel, 0.09f}, {id::gainMode, 1.0f}, {id::tapeIn, 0.0f},    {id::speed, 1.0f},
+        {id::tapeType, 0.0f},     {id::dbxOn, 1.0f},    {id::bypass, 0.0f},    {id::autoGain, 1.0f},
     };
 
     ASSERT_EQ(tree.getNumChildren(), 16);
@@ -88,7 +87,7 @@ TEST_F(FactoryPresets, ArgumentsLandInTheirOwnParameters)
         const auto child = tree.getChild(i);
         EXPECT_EQ(child.getType().toString(), "PARAM");
         EXPECT_EQ(child["id"].toString(), expected[i].first) << i;
-        EXPECT_EQ((float) (double) child["value"], expected[i].second) << expected[i].first;
+        EXPECT_EQ((float)(double)child["value"], expected[i].second) << expected[i].first;
     }
 }
 
@@ -98,7 +97,7 @@ TEST_F(FactoryPresets, EachPresetSetsItsTableValuesInTheMixerModel)
 
     for (int i = 0; i < 18; ++i)
     {
-        const auto& row = factoryPresetRows()[(size_t) i];
+        const auto& row = factoryPresetRows()[(size_t)i];
         SCOPED_TRACE(row.name);
 
         // Start every load from a LEGACY instance with everything moved, bypass and auto gain on.
@@ -111,12 +110,22 @@ TEST_F(FactoryPresets, EachPresetSetsItsTableValuesInTheMixerModel)
         manager->loadPreset(i);
 
         const std::pair<const char*, float> expected[] = {
-            { id::inputGain, row.inputGain }, { id::lowGain, row.lowGain },   { id::highGain, row.highGain },
-            { id::gainMode, (float) row.gainMode }, { id::tapeDrive, row.tapeDrive }, { id::wowFlutter, row.wowFlutter },
-            { id::wear, row.wear },           { id::bias, row.bias },         { id::speed, (float) row.speed },
-            { id::tapeIn, (float) row.tapeIn }, { id::tapeType, (float) row.tapeType }, { id::dbxOn, (float) row.dbxOn },
-            { id::outputLevel, row.outputLevel }, { id::blend, row.blend },  { id::bypass, 0.0f },
-            { id::autoGain, (float) row.autoGain },
+            {id::inputGain, row.inputGain},
+            {id::lowGain, row.lowGain},
+            {id::highGain, row.highGain},
+            {id::gainMode, (float)row.gainMode},
+            {id::tapeDrive, row.tapeDrive},
+            {id::wowFlutter, row.wowFlutter},
+            {id::wear, row.wear},
+            {id::bias, row.bias},
+            {id::speed, (float)row.speed},
+            {id::tapeIn, (float)row.tapeIn},
+            {id::tapeType, (float)row.tapeType},
+            {id::dbxOn, (float)row.dbxOn},
+            {id::outputLevel, row.outputLevel},
+            {id::blend, row.blend},
+            {id::bypass, 0.0f},
+            {id::autoGain, (float)row.autoGain},
         };
         for (const auto& [parameterId, v] : expected)
             EXPECT_NEAR(value(parameterId), v, 1e-6f) << parameterId;

@@ -16,14 +16,22 @@ struct Expected
 };
 
 const Expected table[] = {
-    { "inputGain", "Input Gain", false, 0.001f, 0.5f }, { "lowGain", "EQ Low", false, 0.001f, 0.5f },
-    { "highGain", "EQ High", false, 0.001f, 0.5f },     { "gainMode", "Gain Mode", true, 0, 0.0f },
-    { "tapeDrive", "Drive", false, 0.001f, 0.0f },      { "wowFlutter", "Flutter", false, 0.001f, 0.0f },
-    { "wear", "Age", false, 0.001f, 0.0f },             { "bias", "Bias", false, 0.001f, 0.5f },
-    { "speed", "Speed", false, 1.0f, 0.0f },            { "tapeIn", "Tape In", true, 0, 1.0f },
-    { "tapeType", "Tape Type", false, 1.0f, 1.0f },     { "dbxOn", "DBX", true, 0, 0.0f },
-    { "outputLevel", "Output Level", false, 0.001f, 0.715f }, { "blend", "Ghost", false, 0.001f, 0.0f },
-    { "bypass", "Bypass", true, 0, 0.0f },              { "autoGain", "Auto Gain", true, 0, 0.0f },
+    {"inputGain", "Input Gain", false, 0.001f, 0.5f},
+    {"lowGain", "EQ Low", false, 0.001f, 0.5f},
+    {"highGain", "EQ High", false, 0.001f, 0.5f},
+    {"gainMode", "Gain Mode", true, 0, 0.0f},
+    {"tapeDrive", "Drive", false, 0.001f, 0.0f},
+    {"wowFlutter", "Flutter", false, 0.001f, 0.0f},
+    {"wear", "Age", false, 0.001f, 0.0f},
+    {"bias", "Bias", false, 0.001f, 0.5f},
+    {"speed", "Speed", false, 1.0f, 0.0f},
+    {"tapeIn", "Tape In", true, 0, 1.0f},
+    {"tapeType", "Tape Type", false, 1.0f, 1.0f},
+    {"dbxOn", "DBX", true, 0, 0.0f},
+    {"outputLevel", "Output Level", false, 0.001f, 0.715f},
+    {"blend", "Ghost", false, 0.001f, 0.0f},
+    {"bypass", "Bypass", true, 0, 0.0f},
+    {"autoGain", "Auto Gain", true, 0, 0.0f},
 };
 
 struct ParameterSet : testing::Test
@@ -58,7 +66,7 @@ TEST_F(ParameterSet, IdentifiersNamesKindsAndDefaultsInHostOrder)
         const auto& range = p->getNormalisableRange();
         EXPECT_EQ(range.start, 0.0f);
         EXPECT_EQ(range.end, 1.0f);
-        if (! e.isBool)
+        if (!e.isBool)
         {
             EXPECT_NE(dynamic_cast<juce::AudioParameterFloat*>(p), nullptr);
             EXPECT_EQ(range.interval, e.step);
@@ -79,8 +87,8 @@ TEST_F(ParameterSet, HostValuesSnapToTheStep)
         float set, expected;
     };
     const Case cases[] = {
-        { "speed", 0.4f, 0.0f },    { "speed", 0.6f, 1.0f },    { "tapeType", 0.4f, 0.0f },
-        { "tapeType", 0.6f, 1.0f }, { "tapeDrive", 0.12345f, 0.123f }, { "outputLevel", 0.7156f, 0.716f },
+        {"speed", 0.4f, 0.0f},    {"speed", 0.6f, 1.0f},           {"tapeType", 0.4f, 0.0f},
+        {"tapeType", 0.6f, 1.0f}, {"tapeDrive", 0.12345f, 0.123f}, {"outputLevel", 0.7156f, 0.716f},
     };
     for (const auto& c : cases)
     {
@@ -97,8 +105,8 @@ TEST_F(ParameterSet, GainModeTextsAndParser)
     EXPECT_EQ(gainMode->getText(0.0f, 16), "CLEAN");
     EXPECT_EQ(gainMode->getText(1.0f, 16), "HOT");
 
-    const std::pair<const char*, float> parses[] = { { "hot", 1.0f }, { "Clean", 0.0f }, { "1", 1.0f },
-                                                     { "0.2", 0.0f }, { "x0.7", 1.0f } };
+    const std::pair<const char*, float> parses[] = {
+        {"hot", 1.0f}, {"Clean", 0.0f}, {"1", 1.0f}, {"0.2", 0.0f}, {"x0.7", 1.0f}};
     for (const auto& [text, value] : parses)
         EXPECT_EQ(gainMode->getValueForText(text), value) << text;
 }

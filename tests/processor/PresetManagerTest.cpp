@@ -21,8 +21,8 @@ using ABCompare = PresetTest;
 // The index of the user preset of that name (a factory preset may share it).
 int indexOf(const KAPresetManager& manager, const juce::String& name)
 {
-    for (int i = manager.numFactoryPresets; i < (int) manager.presets.size(); ++i)
-        if (manager.presets[(size_t) i].name == name)
+    for (int i = manager.numFactoryPresets; i < (int)manager.presets.size(); ++i)
+        if (manager.presets[(size_t)i].name == name)
             return i;
 
     ADD_FAILURE() << "no user preset " << name;
@@ -45,7 +45,7 @@ TEST_F(UserPresets, SaveListLoadAndOverwrite)
     EXPECT_EQ(manager->getCurrentPresetName(), "Mine");
     EXPECT_FALSE(manager->presets[18].isFactory);
     EXPECT_FALSE(manager->modified);
-    EXPECT_EQ(onChangeCalls, std::vector<bool> { false });
+    EXPECT_EQ(onChangeCalls, std::vector<bool>{false});
     EXPECT_TRUE(home.presetFolder().getChildFile("Mine.kapreset").existsAsFile());
 
     // Overwriting replaces the entry in place and makes it current.
@@ -83,8 +83,8 @@ TEST_F(UserPresets, SaveListLoadAndOverwrite)
 
     // A new window reads the same presets from disk.
     const auto reopened = openManager();
-    EXPECT_EQ(sorted(userNames(*reopened)), sorted({ "Mine", "mine", "Init", "v1.2.final" }));
-    for (const auto& [name, drive] : { std::pair { "Mine", 0.6f }, { "mine", 0.1f }, { "Init", 0.2f }, { "v1.2.final", 0.4f } })
+    EXPECT_EQ(sorted(userNames(*reopened)), sorted({"Mine", "mine", "Init", "v1.2.final"}));
+    for (const auto& [name, drive] : {std::pair{"Mine", 0.6f}, {"mine", 0.1f}, {"Init", 0.2f}, {"v1.2.final", 0.4f}})
     {
         reopened->loadPreset(indexOf(*reopened, name));
         EXPECT_NEAR(value(id::tapeDrive), drive, 1e-6f) << name;
@@ -94,7 +94,7 @@ TEST_F(UserPresets, SaveListLoadAndOverwrite)
 TEST_F(UserPresets, DeleteKeepsTheCurrentPresetOrFallsBackToInit)
 {
     const auto manager = openManager();
-    for (const auto& [name, drive] : { std::pair { "A", 0.1f }, { "B", 0.2f }, { "C", 0.3f } })
+    for (const auto& [name, drive] : {std::pair{"A", 0.1f}, {"B", 0.2f}, {"C", 0.3f}})
     {
         set(id::tapeDrive, drive);
         ASSERT_TRUE(manager->saveUserPreset(name));
@@ -102,7 +102,7 @@ TEST_F(UserPresets, DeleteKeepsTheCurrentPresetOrFallsBackToInit)
     ASSERT_EQ(manager->currentIndex, 20);
 
     // Factory presets and indices outside the list are refused.
-    for (int index : { -1, 0, 17, 21 })
+    for (int index : {-1, 0, 17, 21})
         EXPECT_FALSE(manager->deleteUserPreset(index)) << index;
     EXPECT_EQ(manager->presets.size(), 21u);
 
@@ -129,7 +129,7 @@ TEST_F(UserPresets, DeleteKeepsTheCurrentPresetOrFallsBackToInit)
     EXPECT_FLOAT_EQ(value(id::wear), 0.0f);
     EXPECT_FALSE(manager->modified);
     EXPECT_FALSE(manager->dirty.load());
-    EXPECT_EQ(onChangeCalls, std::vector<bool> { false });
+    EXPECT_EQ(onChangeCalls, std::vector<bool>{false});
     EXPECT_EQ(home.presetFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 }
 
@@ -140,11 +140,11 @@ TEST_F(UserPresets, DeleteRemovesTheFileTheEntryWasReadFrom)
     const auto folder = home.makePresetFolder();
     const auto text = openManager()->presets[1].xml;
     // (Built by hand: the framework reads a leading "~" as a home folder.)
-    for (const char* fileName : { ".kapreset", "~tilde.kapreset", "dot..kapreset", "keep.kapreset" })
+    for (const char* fileName : {".kapreset", "~tilde.kapreset", "dot..kapreset", "keep.kapreset"})
         ASSERT_TRUE(juce::File(folder.getFullPathName() + "/" + fileName).replaceWithText(text)) << fileName;
 
     const auto manager = openManager();
-    for (const char* name : { ".kapreset", "~tilde", "dot." })
+    for (const char* name : {".kapreset", "~tilde", "dot."})
     {
         ASSERT_TRUE(manager->deleteUserPreset(indexOf(*manager, name))) << name;
         EXPECT_EQ(manager->getPresetNames().indexOf(name), -1) << name;
@@ -152,7 +152,7 @@ TEST_F(UserPresets, DeleteRemovesTheFileTheEntryWasReadFrom)
 
     EXPECT_EQ(sorted(userNames(*manager)), juce::StringArray("keep"));
     EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"),
-              juce::Array<juce::File> { folder.getChildFile("keep.kapreset") });
+              juce::Array<juce::File>{folder.getChildFile("keep.kapreset")});
 }
 
 TEST_F(UserPresets, FailedDeleteKeepsTheEntry)
@@ -167,7 +167,7 @@ TEST_F(UserPresets, FailedDeleteKeepsTheEntry)
     ASSERT_TRUE(busy.getChildFile("inside").create());
 
     EXPECT_FALSE(manager->deleteUserPreset(18));
-    EXPECT_EQ(userNames(*manager), juce::StringArray({ "Busy", "Other" }));
+    EXPECT_EQ(userNames(*manager), juce::StringArray({"Busy", "Other"}));
     EXPECT_EQ(manager->currentIndex, 19);
     EXPECT_TRUE(busy.getChildFile("inside").existsAsFile());
 
@@ -226,20 +226,54 @@ TEST_F(UnsafeNames, AreRefusedAndWriteNothingAnywhere)
 
     const juce::String unsafe[] = {
         // empty, or white space at an end (the dialog trims before it asks)
-        "", " ", " lead", "trail ", "tab\t",
+        "",
+        " ",
+        " lead",
+        "trail ",
+        "tab\t",
         // paths: separators, parents, the home folder, absolute paths, drives
-        "sub/inside", "sub\\inside", "../escape", "../../../../escape", "..\\escape",
-        home.root.getFullPathName() + "/escape", "~", "~/escape", "~escape", ".", "..", "C:escape", "C:\\escape",
+        "sub/inside",
+        "sub\\inside",
+        "../escape",
+        "../../../../escape",
+        "..\\escape",
+        home.root.getFullPathName() + "/escape",
+        "~",
+        "~/escape",
+        "~escape",
+        ".",
+        "..",
+        "C:escape",
+        "C:\\escape",
         // control characters, C1 included
-        "line\nbreak", "bell\x07", "del\x7f", juce::String::fromUTF8("next\xc2\x85line"),
+        "line\nbreak",
+        "bell\x07",
+        "del\x7f",
+        juce::String::fromUTF8("next\xc2\x85line"),
         // characters Windows refuses in file names
-        "<a>", "a>b", "a:b", "say \"hi\"", "a|b", "why?", "star*",
+        "<a>",
+        "a>b",
+        "a:b",
+        "say \"hi\"",
+        "a|b",
+        "why?",
+        "star*",
         // Windows device names, in any case and with an extension or spaces
-        "CON", "con", "Nul", "aux.txt", "PRN .x", "COM1", "lpt9", juce::String::fromUTF8("COM\xc2\xb9"), "CONIN$",
+        "CON",
+        "con",
+        "Nul",
+        "aux.txt",
+        "PRN .x",
+        "COM1",
+        "lpt9",
+        juce::String::fromUTF8("COM\xc2\xb9"),
+        "CONIN$",
         // a trailing dot is dropped by Windows
-        "dot.", "dots..",
+        "dot.",
+        "dots..",
         // too long for the file and its temporary name: 201 bytes, and 101 two-byte characters
-        juce::String::repeatedString("x", 201), juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 101),
+        juce::String::repeatedString("x", 201),
+        juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 101),
     };
 
     for (const auto& name : unsafe)
@@ -254,8 +288,8 @@ TEST_F(UnsafeNames, AreRefusedAndWriteNothingAnywhere)
     EXPECT_TRUE(onChangeCalls.empty());
 
     // The longest names allowed still fit with their temporary file.
-    for (const auto& name : { juce::String::repeatedString("x", 200),
-                              juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 100) })
+    for (const auto& name : {juce::String::repeatedString("x", 200),
+                             juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 100)})
     {
         ASSERT_TRUE(manager->saveUserPreset(name));
         EXPECT_TRUE(folder.getChildFile(name + ".kapreset").existsAsFile());
@@ -267,15 +301,16 @@ TEST_F(HostilePresetFiles, RefusedTextChangesNoParameterButBecomesCurrent)
     const auto valid = openManager()->presets[13].xml; // "Full Destruction"
     const juce::String params = "<PARAM id=\"tapeDrive\" value=\"0.9\"/><PARAM id=\"wear\" value=\"0.9\"/>";
     const std::pair<const char*, juce::String> files[] = {
-        { "not xml", "just some words" },
-        { "empty", "" },
-        { "cut short", valid.substring(0, valid.length() / 2) },
-        { "other root", valid.replace("OstrelParams", "OtherParams") },
-        { "entity bomb", "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">"
-                         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;\">]><OstrelParams model=\"&c;\">" + params + "</OstrelParams>" },
-        { "external entity", "<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><OstrelParams model=\"&x;\">"
-                             + params + "</OstrelParams>" },
-        { "too deep", "<OstrelParams><PARAM id=\"tapeDrive\" value=\"0.9\"><a><b/></a></PARAM></OstrelParams>" },
+        {"not xml", "just some words"},
+        {"empty", ""},
+        {"cut short", valid.substring(0, valid.length() / 2)},
+        {"other root", valid.replace("OstrelParams", "OtherParams")},
+        {"entity bomb", "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">"
+                        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;\">]><OstrelParams model=\"&c;\">"
+                            + params + "</OstrelParams>"},
+        {"external entity", "<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><OstrelParams model=\"&x;\">"
+                                + params + "</OstrelParams>"},
+        {"too deep", "<OstrelParams><PARAM id=\"tapeDrive\" value=\"0.9\"><a><b/></a></PARAM></OstrelParams>"},
     };
 
     const auto folder = home.makePresetFolder();
@@ -303,7 +338,7 @@ TEST_F(HostilePresetFiles, RefusedTextChangesNoParameterButBecomesCurrent)
         EXPECT_EQ(manager->currentIndex, index);
         EXPECT_EQ(manager->getCurrentPresetName(), name);
         EXPECT_FALSE(manager->modified);
-        EXPECT_EQ(onChangeCalls, std::vector<bool> { false });
+        EXPECT_EQ(onChangeCalls, std::vector<bool>{false});
     }
 }
 
@@ -320,10 +355,10 @@ TEST_F(HostilePresetFiles, EveryAcceptedStateSavesAsAPresetThatLoadsBack)
         const auto before = allValues();
 
         auto manager = openManager();
-        manager->slotB = juce::String::fromUTF8(c.xml.data(), (int) c.xml.size());
+        manager->slotB = juce::String::fromUTF8(c.xml.data(), (int)c.xml.size());
         manager->toggleAB();
 
-        if (! c.accepted)
+        if (!c.accepted)
         {
             EXPECT_EQ(allValues(), before);
             continue;
@@ -387,7 +422,7 @@ TEST_F(ModifiedMark, RaisedByEveryParameterExceptBypassAndAutoGain)
 
     runEditorTimer(*manager);
     EXPECT_TRUE(manager->modified);
-    EXPECT_EQ(onChangeCalls, std::vector<bool> { true });
+    EXPECT_EQ(onChangeCalls, std::vector<bool>{true});
 }
 
 TEST_F(ModifiedMark, OwnChangesNeverRaiseItAndLoadingOrSavingClearsIt)
@@ -396,7 +431,7 @@ TEST_F(ModifiedMark, OwnChangesNeverRaiseItAndLoadingOrSavingClearsIt)
     ASSERT_TRUE(manager->saveUserPreset("Saved"));
 
     // Loads that move every parameter: a factory preset, INIT, a user preset.
-    for (int index : { 13, 0, 18 })
+    for (int index : {13, 0, 18})
     {
         set(id::tapeDrive, 0.55f);
         runEditorTimer(*manager);
@@ -406,7 +441,7 @@ TEST_F(ModifiedMark, OwnChangesNeverRaiseItAndLoadingOrSavingClearsIt)
         manager->loadPreset(index);
         EXPECT_FALSE(manager->dirty.load()) << index;
         EXPECT_FALSE(manager->modified) << index;
-        EXPECT_EQ(onChangeCalls, std::vector<bool> { false }) << index;
+        EXPECT_EQ(onChangeCalls, std::vector<bool>{false}) << index;
     }
 
     // Saving clears the mark.
@@ -415,11 +450,11 @@ TEST_F(ModifiedMark, OwnChangesNeverRaiseItAndLoadingOrSavingClearsIt)
     onChangeCalls.clear();
     ASSERT_TRUE(manager->saveUserPreset("Saved"));
     EXPECT_FALSE(manager->modified);
-    EXPECT_EQ(onChangeCalls, std::vector<bool> { false });
+    EXPECT_EQ(onChangeCalls, std::vector<bool>{false});
 
     // Out-of-range loads do nothing at all.
     onChangeCalls.clear();
-    for (int index : { -1, 19 })
+    for (int index : {-1, 19})
         manager->loadPreset(index);
     EXPECT_EQ(manager->currentIndex, 18);
     EXPECT_TRUE(onChangeCalls.empty());

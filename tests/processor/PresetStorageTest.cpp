@@ -25,7 +25,7 @@ std::string bytesOf(const juce::File& file)
 {
     juce::MemoryBlock block;
     EXPECT_TRUE(file.loadFileAsData(block));
-    return std::string((const char*) block.getData(), block.getSize());
+    return std::string((const char*)block.getData(), block.getSize());
 }
 } // namespace
 
@@ -37,8 +37,8 @@ TEST_F(PresetFolder, IsUnderTheUserConfigFolder)
     const auto elsewhere = home.root.getChildFile("elsewhere");
     ASSERT_TRUE(elsewhere.createDirectory());
     ASSERT_TRUE(home.root.getChildFile(".config").createDirectory());
-    ASSERT_TRUE(home.root.getChildFile(".config/user-dirs.dirs")
-                    .replaceWithText("XDG_CONFIG_HOME=\"$HOME/elsewhere\"\n"));
+    ASSERT_TRUE(
+        home.root.getChildFile(".config/user-dirs.dirs").replaceWithText("XDG_CONFIG_HOME=\"$HOME/elsewhere\"\n"));
     EXPECT_EQ(KAPresetManager::getUserPresetFolder(), elsewhere.getChildFile("Kestrovan Audio/Lumadrift/Presets"));
 }
 
@@ -69,7 +69,7 @@ TEST_F(PresetFileFormat, IsUtf8WithoutBomWithCrLfAndLoadsBack)
             ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at " << i;
         }
     }
-    EXPECT_EQ(juce::String::fromUTF8(bytes.data(), (int) bytes.size()), manager->presets.back().xml);
+    EXPECT_EQ(juce::String::fromUTF8(bytes.data(), (int)bytes.size()), manager->presets.back().xml);
 
     // Only the preset file is left in the folder: the temporary file went into place.
     EXPECT_EQ(home.presetFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
@@ -89,18 +89,17 @@ TEST_F(PresetScan, ListsNamesAsWrittenAfterTheFactoryPresets)
     const auto folder = home.makePresetFolder();
     const auto validText = openManager()->presets[5].xml; // any well-formed preset
 
-    for (const char* fileName : { "My.Preset.kapreset", ".kapreset", "Init.kapreset", "case.kapreset",
-                                  "CASE.kapreset", ".hidden.kapreset", "notes.txt", "other.KAPRESET.bak" })
+    for (const char* fileName : {"My.Preset.kapreset", ".kapreset", "Init.kapreset", "case.kapreset", "CASE.kapreset",
+                                 ".hidden.kapreset", "notes.txt", "other.KAPRESET.bak"})
         writeBytes(folder.getChildFile(fileName), validText.toStdString());
 
     const auto manager = openManager();
     ASSERT_EQ(manager->numFactoryPresets, 18);
-    for (int i = 18; i < (int) manager->presets.size(); ++i)
-        EXPECT_FALSE(manager->presets[(size_t) i].isFactory);
+    for (int i = 18; i < (int)manager->presets.size(); ++i)
+        EXPECT_FALSE(manager->presets[(size_t)i].isFactory);
 
     // The file system's order is kept; only the set of names is fixed.
-    EXPECT_EQ(sorted(userNames(*manager)),
-              sorted({ "My.Preset", ".kapreset", "Init", "case", "CASE", ".hidden" }));
+    EXPECT_EQ(sorted(userNames(*manager)), sorted({"My.Preset", ".kapreset", "Init", "case", "CASE", ".hidden"}));
     EXPECT_EQ(manager->presets[0].name, "Init");
     EXPECT_TRUE(manager->presets[0].isFactory);
 }
@@ -110,7 +109,8 @@ TEST_F(PresetScan, SkipsWhatIsNotASmallRegularFileWithoutHanging)
     namespace fs = std::filesystem;
     const auto folder = home.makePresetFolder();
     const auto validText = openManager()->presets[3].xml.toStdString();
-    const auto path = [&folder](const char* name) { return fs::path(folder.getChildFile(name).getFullPathName().toStdString()); };
+    const auto path = [&folder](const char* name)
+    { return fs::path(folder.getChildFile(name).getFullPathName().toStdString()); };
 
     writeBytes(folder.getChildFile("good.kapreset"), validText);
     ASSERT_TRUE(folder.getChildFile("folder.kapreset").createDirectory());
@@ -120,17 +120,19 @@ TEST_F(PresetScan, SkipsWhatIsNotASmallRegularFileWithoutHanging)
     fs::create_symlink(path("nowhere"), path("dangling.kapreset"));
 
     // Sparse: costs no disk space, but would take gigabytes to read.
-    { std::ofstream(path("huge.kapreset")); }
+    {
+        std::ofstream(path("huge.kapreset"));
+    }
     fs::resize_file(path("huge.kapreset"), std::uintmax_t(4) << 30);
 
     // The size cap is exactly one mebibyte of file.
     std::string atCap = validText;
-    atCap.resize((std::size_t) ostrel::presets::maxPresetFileBytes, ' ');
+    atCap.resize((std::size_t)ostrel::presets::maxPresetFileBytes, ' ');
     writeBytes(folder.getChildFile("at-cap.kapreset"), atCap);
     writeBytes(folder.getChildFile("over-cap.kapreset"), atCap + " ");
 
     const auto manager = openManager();
-    EXPECT_EQ(sorted(userNames(*manager)), sorted({ "good", "at-cap" }));
+    EXPECT_EQ(sorted(userNames(*manager)), sorted({"good", "at-cap"}));
 
     // The one that was read can be loaded.
     const auto good = manager->getPresetNames().indexOf("good");
@@ -160,18 +162,21 @@ TEST_F(PresetScan, ReadsEachFileOnceAndNothingOfLargeFiles)
 {
     namespace fs = std::filesystem;
     const auto folder = home.makePresetFolder();
-    const auto path = [&folder](const juce::String& name) { return fs::path(folder.getChildFile(name).getFullPathName().toStdString()); };
+    const auto path = [&folder](const juce::String& name)
+    { return fs::path(folder.getChildFile(name).getFullPathName().toStdString()); };
     const auto validText = openManager()->presets[3].xml.toStdString();
 
     for (int i = 0; i < 200; ++i)
     {
         const auto name = juce::String("big") + juce::String(i) + ".kapreset";
-        { std::ofstream(path(name)) << validText; }
+        {
+            std::ofstream(path(name)) << validText;
+        }
         fs::resize_file(path(name), std::uintmax_t(1) << 20);
     }
 
     std::string nearCap = validText;
-    nearCap.resize((std::size_t) ostrel::presets::maxPresetFileBytes, ' ');
+    nearCap.resize((std::size_t)ostrel::presets::maxPresetFileBytes, ' ');
     writeBytes(folder.getChildFile("shared.kapreset"), nearCap);
     for (int i = 0; i < 100; ++i)
         fs::create_symlink(path("shared.kapreset"), path(juce::String("link") + juce::String(i) + ".kapreset"));
@@ -183,6 +188,6 @@ TEST_F(PresetScan, ReadsEachFileOnceAndNothingOfLargeFiles)
 
     EXPECT_EQ(found.size(), 101u) << "every name of the shared file, none of the big ones";
     for (const auto& preset : found)
-        EXPECT_EQ(preset.text.length(), (int) nearCap.size()) << preset.name;
+        EXPECT_EQ(preset.text.length(), (int)nearCap.size()) << preset.name;
     EXPECT_LT(read, 2 * ostrel::presets::maxPresetFileBytes) << "read once, not " << found.size() << " times";
 }

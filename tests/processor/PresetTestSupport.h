@@ -26,11 +26,11 @@ class ScratchHome
 public:
     ScratchHome()
         : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("ka-preset-test-" + juce::String((int) ::getpid()) + "-"
+                   .getChildFile("ka-preset-test-" + juce::String((int)::getpid()) + "-"
                                  + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64())))
     {
         root.createDirectory();
-        saved = { saveVariable("HOME"), saveVariable("XDG_CONFIG_HOME") };
+        saved = {saveVariable("HOME"), saveVariable("XDG_CONFIG_HOME")};
         setVariable("HOME", root.getFullPathName().toRawUTF8());
         setVariable("XDG_CONFIG_HOME", root.getChildFile(".config").getFullPathName().toRawUTF8());
     }
@@ -57,8 +57,8 @@ public:
     juce::StringArray everything() const
     {
         juce::StringArray paths;
-        for (const auto& f : root.findChildFiles(juce::File::findFilesAndDirectories, true, "*",
-                                                 juce::File::FollowSymlinks::no))
+        for (const auto& f :
+             root.findChildFiles(juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
             paths.add(f.getRelativePathFrom(root));
         paths.sort(false);
         return paths;
@@ -156,7 +156,7 @@ struct PresetTest : testing::Test
     {
         juce::StringArray names;
         for (const auto& preset : manager.presets)
-            if (! preset.isFactory)
+            if (!preset.isFactory)
                 names.add(preset.name);
         return names;
     }

@@ -34,7 +34,7 @@ TEST_F(Processor, FreshInstanceAnswersTheHost)
     EXPECT_TRUE(p.mixerModel.load());
     EXPECT_EQ(p.apvts.state.getType().toString(), "OstrelParams");
     EXPECT_TRUE(p.apvts.state.getProperty("stateVersion").isInt());
-    EXPECT_EQ((int) p.apvts.state.getProperty("stateVersion"), 2);
+    EXPECT_EQ((int)p.apvts.state.getProperty("stateVersion"), 2);
     EXPECT_EQ(p.apvts.state.getProperty("model").toString(), "MIXER");
 
     ASSERT_EQ(p.getBusCount(true), 1);
@@ -49,10 +49,10 @@ TEST_F(Processor, RawValuePointersFollowTheParameters)
 {
     auto owner = std::make_unique<OstrelProcessor>(); // far too large for the stack
     auto& p = *owner;
-    std::atomic<float>* pointers[] = { p.inputGainRaw, p.lowGainRaw,    p.highGainRaw,    p.gainModeRaw,
-                                       p.tapeDriveRaw, p.wowFlutterRaw, p.wearRaw,        p.biasRaw,
-                                       p.speedRaw,     p.tapeInRaw,     p.tapeTypeRaw,    p.dbxOnRaw,
-                                       p.outputLevelRaw, p.blendRaw,    p.bypassRaw,      p.autoGainRaw };
+    std::atomic<float>* pointers[] = {p.inputGainRaw,   p.lowGainRaw,    p.highGainRaw, p.gainModeRaw,
+                                      p.tapeDriveRaw,   p.wowFlutterRaw, p.wearRaw,     p.biasRaw,
+                                      p.speedRaw,       p.tapeInRaw,     p.tapeTypeRaw, p.dbxOnRaw,
+                                      p.outputLevelRaw, p.blendRaw,      p.bypassRaw,   p.autoGainRaw};
     const auto& params = p.getParameters();
     ASSERT_EQ(params.size(), 16);
     for (int i = 0; i < 16; ++i)
@@ -74,10 +74,10 @@ TEST_F(Processor, BusLayouts)
         bool accepted;
     };
     const Case cases[] = {
-        { Set::stereo(), Set::stereo(), true },           { Set::mono(), Set::stereo(), true },
-        { Set::stereo(), Set::mono(), false },            { Set::mono(), Set::mono(), false },
-        { Set::disabled(), Set::stereo(), false },        { Set::create5point1(), Set::stereo(), false },
-        { Set::stereo(), Set::create5point1(), false },   { Set::stereo(), Set::disabled(), false },
+        {Set::stereo(), Set::stereo(), true},         {Set::mono(), Set::stereo(), true},
+        {Set::stereo(), Set::mono(), false},          {Set::mono(), Set::mono(), false},
+        {Set::disabled(), Set::stereo(), false},      {Set::create5point1(), Set::stereo(), false},
+        {Set::stereo(), Set::create5point1(), false}, {Set::stereo(), Set::disabled(), false},
     };
 
     auto owner = std::make_unique<OstrelProcessor>(); // far too large for the stack

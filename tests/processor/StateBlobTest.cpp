@@ -20,7 +20,7 @@ juce::MemoryBlock blobFromText(const juce::String& xmlText, int storedLengthAdju
 {
     juce::MemoryOutputStream out;
     out.write("VC2!", 4);
-    out.writeInt((int) xmlText.getNumBytesAsUTF8() + storedLengthAdjustment);
+    out.writeInt((int)xmlText.getNumBytesAsUTF8() + storedLengthAdjustment);
     out.write(xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
     out.writeByte(0);
     return out.getMemoryBlock();
@@ -36,7 +36,7 @@ juce::MemoryBlock blobFromBytes(const std::string& text)
 juce::MemoryBlock rawBlob(juce::uint32 magic, juce::int32 storedLength, const juce::String& xmlText)
 {
     juce::MemoryOutputStream out;
-    out.writeInt((int) magic);
+    out.writeInt((int)magic);
     out.writeInt(storedLength);
     out.write(xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
     out.writeByte(0);
@@ -50,7 +50,7 @@ juce::MemoryBlock invalidUtf8Blob()
     const char text[] = "<OstrelParams stateVersion=\"2\" model=\"\xC3(\"/>";
     juce::MemoryOutputStream out;
     out.write("VC2!", 4);
-    out.writeInt((int) sizeof text - 1);
+    out.writeInt((int)sizeof text - 1);
     out.write(text, sizeof text); // with the closing zero
     return out.getMemoryBlock();
 }
@@ -91,7 +91,7 @@ struct StateBlob : testing::Test
 
     static void load(OstrelProcessor& p, const juce::MemoryBlock& blob)
     {
-        p.setStateInformation(blob.getData(), (int) blob.getSize());
+        p.setStateInformation(blob.getData(), (int)blob.getSize());
     }
     static juce::MemoryBlock save(OstrelProcessor& p)
     {
@@ -105,8 +105,8 @@ struct StateBlob : testing::Test
     static void moveAwayFromDefaults(OstrelProcessor& p)
     {
         load(p, blobFromText(stateText("model=\"LEGACY\" stateVersion=\"2\" editorScale=\"0.5\" noiseSeed=\"777\"")));
-        const float values[] = { 0.75f, 0.2f, 0.9f, 1.0f, 0.4f, 0.3f, 0.6f, 0.1f,
-                                 1.0f,  0.0f, 0.0f, 1.0f, 0.5f, 0.8f, 1.0f, 1.0f };
+        const float values[] = {0.75f, 0.2f, 0.9f, 1.0f, 0.4f, 0.3f, 0.6f, 0.1f,
+                                1.0f,  0.0f, 0.0f, 1.0f, 0.5f, 0.8f, 1.0f, 1.0f};
         for (int i = 0; i < ostrel::param::count; ++i)
             set(p, ostrel::param::all[i], values[i]);
     }
@@ -148,7 +148,7 @@ struct StateBlob : testing::Test
             juce::AudioBuffer<float> buffer(2, 512);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 512; ++i)
-                    buffer.setSample(ch, i, 0.01f * (float) std::sin(0.05 * (block * 512 + i)));
+                    buffer.setSample(ch, i, 0.01f * (float)std::sin(0.05 * (block * 512 + i)));
             p.processBlock(buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
                 out.insert(out.end(), buffer.getReadPointer(ch), buffer.getReadPointer(ch) + 512);
@@ -166,10 +166,10 @@ TEST_F(StateBlob, FreshInstanceWritesTheFrameworkLayoutOnOneLine)
 
     ASSERT_GT(blob.getSize(), 9u);
     EXPECT_EQ(std::memcmp(bytes, "VC2!", 4), 0);
-    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), (juce::uint32) blob.getSize() - 9);
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), (juce::uint32)blob.getSize() - 9);
     EXPECT_EQ(bytes[blob.getSize() - 1], 0);
 
-    const juce::String text = juce::String::fromUTF8(bytes + 8, (int) blob.getSize() - 9);
+    const juce::String text = juce::String::fromUTF8(bytes + 8, (int)blob.getSize() - 9);
     EXPECT_FALSE(text.containsAnyOf("\r\n\t"));
     EXPECT_TRUE(text.startsWith(declaration + "<OstrelParams stateVersion=\"2\" model=\"MIXER\" editorScale=\""))
         << text;
@@ -186,10 +186,10 @@ TEST_F(StateBlob, FreshInstanceWritesTheFrameworkLayoutOnOneLine)
         const auto* element = xml->getChildByAttribute("id", ranged.paramID);
         ASSERT_NE(element, nullptr) << ranged.paramID;
         EXPECT_EQ(element->getTagName(), "PARAM");
-        EXPECT_FLOAT_EQ((float) element->getDoubleAttribute("value"), ranged.convertFrom0to1(ranged.getDefaultValue()))
+        EXPECT_FLOAT_EQ((float)element->getDoubleAttribute("value"), ranged.convertFrom0to1(ranged.getDefaultValue()))
             << ranged.paramID;
     }
-    EXPECT_FLOAT_EQ((float) xml->getDoubleAttribute("editorScale"), 0.45f);
+    EXPECT_FLOAT_EQ((float)xml->getDoubleAttribute("editorScale"), 0.45f);
 
     // Saving is repeatable and leaves the live tree without the stored-only keys.
     EXPECT_EQ(save(*p), blob);
@@ -202,7 +202,7 @@ TEST_F(StateBlob, RestoresEverythingInANewInstanceWithTheSameHiss)
     auto original = makeProcessor();
     moveAwayFromDefaults(*original);
     set(*original, ostrel::param::bypass, 0.0f); // keep the engine audible and the tape,
-    set(*original, ostrel::param::tapeIn, 1.0f);  // with its hiss, in
+    set(*original, ostrel::param::tapeIn, 1.0f); // with its hiss, in
     set(*original, ostrel::param::blend, 0.0f);
     const auto blob = save(*original);
 
@@ -227,8 +227,8 @@ TEST_F(StateBlob, RestoresEverythingInANewInstanceWithTheSameHiss)
 
 TEST_F(StateBlob, RejectedBlobsChangeNothing)
 {
-    const auto valid = stateText("stateVersion=\"2\" model=\"MIXER\" editorScale=\"0.4\" noiseSeed=\"5\"",
-                                 param("inputGain", "0.1"));
+    const auto valid =
+        stateText("stateVersion=\"2\" model=\"MIXER\" editorScale=\"0.4\" noiseSeed=\"5\"", param("inputGain", "0.1"));
     const auto deep = declaration + juce::String::repeatedString("<OstrelParams>", 100000);
     juce::String bomb = declaration + "<!DOCTYPE OstrelParams [<!ENTITY a0 \"x\">";
     for (int i = 1; i < 10; ++i)
@@ -246,23 +246,23 @@ TEST_F(StateBlob, RejectedBlobsChangeNothing)
         juce::MemoryBlock blob;
     };
     std::vector<Case> cases = {
-        { "exactly 8 bytes", juce::MemoryBlock(blobFromText(valid).getData(), 8) },
-        { "wrong magic", rawBlob(0x21324357, (juce::int32) valid.getNumBytesAsUTF8(), valid) },
-        { "stored length 0", rawBlob(0x21324356, 0, valid) },
-        { "stored length with the top bit set", rawBlob(0x21324356, (juce::int32) 0x80000010, valid) },
-        { "text that is not XML", blobFromText("not xml at all") },
-        { "an empty text", rawBlob(0x21324356, 1, "") },
-        { "another root element", blobFromText(stateText("stateVersion=\"2\"", param("inputGain", "0.1"), "Other")) },
-        { "nested entities", blobFromText(bomb) },
-        { "an entity reference", blobFromText(stateText("model=\"&a;\"")) },
-        { "nesting deeper than the format", blobFromText(stateText("", "<PARAM id=\"inputGain\"><x/></PARAM>")) },
-        { "very deep nesting", blobFromText(deep) },
-        { "text over 1 MiB",
-          blobFromText(stateText("pad=\"" + juce::String::repeatedString("x", 1 << 20) + "\"")) },
-        { "invalid UTF-8", invalidUtf8Blob() },
-        { "an attribute twice", blobFromText(stateText("stateVersion=\"2\"", "<PARAM id=\"speed\" id=\"tapeIn\" value=\"1\"/>")) },
+        {"exactly 8 bytes", juce::MemoryBlock(blobFromText(valid).getData(), 8)},
+        {"wrong magic", rawBlob(0x21324357, (juce::int32)valid.getNumBytesAsUTF8(), valid)},
+        {"stored length 0", rawBlob(0x21324356, 0, valid)},
+        {"stored length with the top bit set", rawBlob(0x21324356, (juce::int32)0x80000010, valid)},
+        {"text that is not XML", blobFromText("not xml at all")},
+        {"an empty text", rawBlob(0x21324356, 1, "")},
+        {"another root element", blobFromText(stateText("stateVersion=\"2\"", param("inputGain", "0.1"), "Other"))},
+        {"nested entities", blobFromText(bomb)},
+        {"an entity reference", blobFromText(stateText("model=\"&a;\""))},
+        {"nesting deeper than the format", blobFromText(stateText("", "<PARAM id=\"inputGain\"><x/></PARAM>"))},
+        {"very deep nesting", blobFromText(deep)},
+        {"text over 1 MiB", blobFromText(stateText("pad=\"" + juce::String::repeatedString("x", 1 << 20) + "\""))},
+        {"invalid UTF-8", invalidUtf8Blob()},
+        {"an attribute twice",
+         blobFromText(stateText("stateVersion=\"2\"", "<PARAM id=\"speed\" id=\"tapeIn\" value=\"1\"/>"))},
         // Loads quickly, but the next save would take minutes.
-        { "a hundred thousand attributes", blobFromText(stateText(hundredThousandAttributes())) },
+        {"a hundred thousand attributes", blobFromText(stateText(hundredThousandAttributes()))},
     };
 
     for (const auto& c : cases)
@@ -319,24 +319,24 @@ TEST_F(StateBlob, EditorScaleAndSeedKeys)
         juce::uint32 seed; // expected after loading over seed 777
     };
     const Case cases[] = {
-        { "editorScale=\"1.0\"", 0.6f, 777u },
-        { "editorScale=\"0.1\"", 0.3375f, 777u },
-        { "editorScale=\"0.4\"", 0.4f, 777u },
-        { "editorScale=\"nan\"", 0.5f, 777u },
-        { "editorScale=\"-inf\"", 0.5f, 777u },
-        { "editorScale=\"0.4abc\"", 0.5f, 777u },
-        { "noiseSeed=\"0\"", 0.5f, defaultSeed },
-        { "noiseSeed=\"12345\"", 0.5f, 12345u },
-        { "noiseSeed=\"-1640531535\"", 0.5f, defaultSeed },
-        { "noiseSeed=\"-1\"", 0.5f, 0xffffffffu },
-        { "noiseSeed=\"4294967297\"", 0.5f, 1u },                      // 2^32 + 1
-        { "noiseSeed=\"-4294967297\"", 0.5f, 0xffffffffu },            // -(2^32 + 1)
-        { "noiseSeed=\"18446744073709551621\"", 0.5f, 5u },            // 2^64 + 5
-        { "noiseSeed=\"4294967296\"", 0.5f, defaultSeed },             // 2^32 is 0: the default seed
-        { "noiseSeed=\"nan\"", 0.5f, 777u },
-        { "noiseSeed=\"12.5\"", 0.5f, 777u },
-        { "noiseSeed=\"\"", 0.5f, 777u },
-        { "", 0.5f, 777u },
+        {"editorScale=\"1.0\"", 0.6f, 777u},
+        {"editorScale=\"0.1\"", 0.3375f, 777u},
+        {"editorScale=\"0.4\"", 0.4f, 777u},
+        {"editorScale=\"nan\"", 0.5f, 777u},
+        {"editorScale=\"-inf\"", 0.5f, 777u},
+        {"editorScale=\"0.4abc\"", 0.5f, 777u},
+        {"noiseSeed=\"0\"", 0.5f, defaultSeed},
+        {"noiseSeed=\"12345\"", 0.5f, 12345u},
+        {"noiseSeed=\"-1640531535\"", 0.5f, defaultSeed},
+        {"noiseSeed=\"-1\"", 0.5f, 0xffffffffu},
+        {"noiseSeed=\"4294967297\"", 0.5f, 1u},           // 2^32 + 1
+        {"noiseSeed=\"-4294967297\"", 0.5f, 0xffffffffu}, // -(2^32 + 1)
+        {"noiseSeed=\"18446744073709551621\"", 0.5f, 5u}, // 2^64 + 5
+        {"noiseSeed=\"4294967296\"", 0.5f, defaultSeed},  // 2^32 is 0: the default seed
+        {"noiseSeed=\"nan\"", 0.5f, 777u},
+        {"noiseSeed=\"12.5\"", 0.5f, 777u},
+        {"noiseSeed=\"\"", 0.5f, 777u},
+        {"", 0.5f, 777u},
     };
 
     for (const auto& c : cases)
@@ -362,7 +362,7 @@ TEST_F(StateBlob, WithoutASeedKeyTheNoiseRunsOn)
     juce::AudioBuffer<float> a(2, 512), b(2, 512);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 512; ++i)
-            a.setSample(ch, i, 0.01f * (float) std::sin(0.05 * i));
+            a.setSample(ch, i, 0.01f * (float)std::sin(0.05 * i));
     b.makeCopyOf(a);
     reference->processBlock(a, midi);
     restored->processBlock(b, midi);
@@ -378,8 +378,8 @@ TEST_F(StateBlob, ValuesThatAreNotFiniteNumbersFallBackToTheDefault)
         float expected; // inputGain, default 0.5
     };
     const Case cases[] = {
-        { "nan", 0.5f }, { "NaN", 0.5f }, { "inf", 0.5f }, { "-inf", 0.5f }, { "1e39", 0.5f },
-        { "0.3abc", 0.5f }, { "", 0.5f }, { "0.3", 0.3f }, { "7", 1.0f }, { "-2", 0.0f },
+        {"nan", 0.5f},    {"NaN", 0.5f}, {"inf", 0.5f}, {"-inf", 0.5f}, {"1e39", 0.5f},
+        {"0.3abc", 0.5f}, {"", 0.5f},    {"0.3", 0.3f}, {"7", 1.0f},    {"-2", 0.0f},
     };
 
     for (const auto& c : cases)
@@ -392,11 +392,11 @@ TEST_F(StateBlob, ValuesThatAreNotFiniteNumbersFallBackToTheDefault)
 
         // The saved state carries a number again.
         const auto saved = save(*p);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), (int) saved.getSize());
+        const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), (int)saved.getSize());
         ASSERT_NE(xml, nullptr);
         const auto* element = xml->getChildByAttribute("id", "inputGain");
         ASSERT_NE(element, nullptr);
-        EXPECT_FLOAT_EQ((float) element->getDoubleAttribute("value"), c.expected) << c.value;
+        EXPECT_FLOAT_EQ((float)element->getDoubleAttribute("value"), c.expected) << c.value;
     }
 }
 
@@ -408,30 +408,30 @@ TEST_F(StateBlob, ChannelModelAndItsMigration)
         bool mixer;
     };
     const Case cases[] = {
-        { "model=\"LEGACY\"", false },                     // saved before the MIXER model existed
-        { "model=\"MIXER\"", false },
-        { "", false },
-        { "stateVersion=\"2\" model=\"LEGACY\"", false },
-        { "stateVersion=\"2\" model=\"legacy\"", true },   // only the exact spelling selects LEGACY
-        { "stateVersion=\"2\"", true },
-        { "stateVersion=\"2\" model=\"\"", true },
-        { "stateVersion=\"2\" model=\"TAPE\"", true },
-        { "stateVersion=\"1\" model=\"LEGACY\"", false },
-        { "stateVersion=\"\" model=\"MIXER\"", true },     // the key's presence is what counts
+        {"model=\"LEGACY\"", false}, // saved before the MIXER model existed
+        {"model=\"MIXER\"", false},
+        {"", false},
+        {"stateVersion=\"2\" model=\"LEGACY\"", false},
+        {"stateVersion=\"2\" model=\"legacy\"", true}, // only the exact spelling selects LEGACY
+        {"stateVersion=\"2\"", true},
+        {"stateVersion=\"2\" model=\"\"", true},
+        {"stateVersion=\"2\" model=\"TAPE\"", true},
+        {"stateVersion=\"1\" model=\"LEGACY\"", false},
+        {"stateVersion=\"\" model=\"MIXER\"", true}, // the key's presence is what counts
     };
 
-    for (bool startInMixer : { true, false })
+    for (bool startInMixer : {true, false})
         for (const auto& c : cases)
         {
             auto p = makeProcessor();
-            if (! startInMixer)
+            if (!startInMixer)
                 load(*p, blobFromText(stateText("model=\"LEGACY\"")));
             load(*p, blobFromText(stateText(c.attributes)));
 
             EXPECT_EQ(p->mixerModel.load(), c.mixer) << c.attributes;
             EXPECT_EQ(p->dsp.mixerModel.load(), c.mixer) << c.attributes;
             const auto& state = p->apvts.state;
-            EXPECT_EQ((int) state.getProperty("stateVersion"), 2) << c.attributes;
+            EXPECT_EQ((int)state.getProperty("stateVersion"), 2) << c.attributes;
             EXPECT_EQ(state.getProperty("model").toString(), c.mixer ? "MIXER" : "LEGACY") << c.attributes;
 
             // A migrated state keeps its model through every later save and load.
@@ -450,10 +450,9 @@ TEST_F(StateBlob, SwitchesAndTwoPositionControlsSnapAfterARestore)
         float expected;
     };
     const Case cases[] = {
-        { "gainMode", "0.7", 1.0f }, { "gainMode", "0.5", 1.0f }, { "gainMode", "0.49", 0.0f },
-        { "tapeIn", "0.3", 0.0f },   { "dbxOn", "0.5", 1.0f },    { "autoGain", "0.2", 0.0f },
-        { "bypass", "0.9", 1.0f },   { "speed", "0.6", 1.0f },    { "speed", "0.4", 0.0f },
-        { "speed", "0.5", 1.0f },    { "tapeType", "0.3", 0.0f }, { "tapeType", "0.5", 1.0f },
+        {"gainMode", "0.7", 1.0f}, {"gainMode", "0.5", 1.0f}, {"gainMode", "0.49", 0.0f}, {"tapeIn", "0.3", 0.0f},
+        {"dbxOn", "0.5", 1.0f},    {"autoGain", "0.2", 0.0f}, {"bypass", "0.9", 1.0f},    {"speed", "0.6", 1.0f},
+        {"speed", "0.4", 0.0f},    {"speed", "0.5", 1.0f},    {"tapeType", "0.3", 0.0f},  {"tapeType", "0.5", 1.0f},
     };
 
     for (const auto& c : cases)
@@ -470,9 +469,8 @@ TEST_F(StateBlob, SwitchesAndTwoPositionControlsSnapAfterARestore)
 // way in, and what would change its meaning on the way out is refused.
 TEST_F(StateBlob, EveryAcceptedBlobSavesToOneThatLoadsBackToTheSameValues)
 {
-    const auto values = [](const Snapshot& s) {
-        return std::make_tuple(s.parameters, s.mixerModel, s.engineMixerModel, s.editorScale, s.seed);
-    };
+    const auto values = [](const Snapshot& s)
+    { return std::make_tuple(s.parameters, s.mixerModel, s.engineMixerModel, s.editorScale, s.seed); };
 
     for (const auto& c : crafted::stateTexts())
     {
@@ -481,7 +479,7 @@ TEST_F(StateBlob, EveryAcceptedBlobSavesToOneThatLoadsBackToTheSameValues)
         const auto before = snapshot(*p);
         load(*p, blobFromBytes(c.xml));
 
-        if (! c.accepted)
+        if (!c.accepted)
         {
             EXPECT_EQ(snapshot(*p), before) << c.what;
             continue;

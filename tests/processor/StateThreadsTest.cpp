@@ -17,9 +17,9 @@ using StateThreads = PresetTest;
 
 juce::MemoryBlock stateBlob(const char* model, const char* inputGain, const char* scale)
 {
-    const auto bytes = crafted::blob(crafted::state(std::string("stateVersion=\"2\" model=\"") + model + "\" editorScale=\""
-                                                        + scale + "\" noiseSeed=\"99\"",
-                                                    crafted::param("inputGain", inputGain) + crafted::param("gainMode", "1")));
+    const auto bytes = crafted::blob(crafted::state(
+        std::string("stateVersion=\"2\" model=\"") + model + "\" editorScale=\"" + scale + "\" noiseSeed=\"99\"",
+        crafted::param("inputGain", inputGain) + crafted::param("gainMode", "1")));
     return juce::MemoryBlock(bytes.data(), bytes.size());
 }
 } // namespace
@@ -30,40 +30,44 @@ TEST_F(StateThreads, HostStateCallsOnAnotherThreadAgainstPresetsAndAudio)
     processor.prepareToPlay(44100.0, 64);
     auto manager = openManager();
 
-    const juce::MemoryBlock blobs[] = { stateBlob("LEGACY", "0.2", "0.4"), stateBlob("MIXER", "0.8", "0.55") };
-    std::atomic<bool> hostDone { false };
-    std::atomic<int> brokenSaves { 0 };
+    const juce::MemoryBlock blobs[] = {stateBlob("LEGACY", "0.2", "0.4"), stateBlob("MIXER", "0.8", "0.55")};
+    std::atomic<bool> hostDone{false};
+    std::atomic<int> brokenSaves{0};
 
-    std::thread host([&] {
-        for (int i = 0; i < rounds; ++i)
+    std::thread host(
+        [&]
         {
-            processor.setStateInformation(blobs[i % 2].getData(), (int) blobs[i % 2].getSize());
+            for (int i = 0; i < rounds; ++i)
+            {
+                processor.setStateInformation(blobs[i % 2].getData(), (int)blobs[i % 2].getSize());
 
-            juce::MemoryBlock saved;
-            processor.getStateInformation(saved);
-            const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), (int) saved.getSize());
-            const auto model = xml != nullptr ? xml->getStringAttribute("model") : juce::String();
-            if (xml == nullptr || (model != "MIXER" && model != "LEGACY") || xml->getIntAttribute("stateVersion") != 2
-                || xml->getNumChildElements() != ostrel::param::count)
-                ++brokenSaves;
-        }
-        hostDone = true;
-    });
+                juce::MemoryBlock saved;
+                processor.getStateInformation(saved);
+                const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), (int)saved.getSize());
+                const auto model = xml != nullptr ? xml->getStringAttribute("model") : juce::String();
+                if (xml == nullptr || (model != "MIXER" && model != "LEGACY")
+                    || xml->getIntAttribute("stateVersion") != 2 || xml->getNumChildElements() != ostrel::param::count)
+                    ++brokenSaves;
+            }
+            hostDone = true;
+        });
 
     // The audio thread never waits for any of this.
-    std::thread audio([&] {
-        juce::AudioBuffer<float> buffer(2, 64);
-        juce::MidiBuffer midi;
-        while (! hostDone)
+    std::thread audio(
+        [&]
         {
-            buffer.clear();
-            buffer.setSample(0, 0, 0.5f);
-            processor.processBlock(buffer, midi);
-        }
-    });
+            juce::AudioBuffer<float> buffer(2, 64);
+            juce::MidiBuffer midi;
+            while (!hostDone)
+            {
+                buffer.clear();
+                buffer.setSample(0, 0, 0.5f);
+                processor.processBlock(buffer, midi);
+            }
+        });
 
     // The message thread: what the editor does with presets meanwhile.
-    for (int i = 0; ! hostDone || i < rounds; ++i)
+    for (int i = 0; !hostDone || i < rounds; ++i)
     {
         manager->loadPreset(i % manager->numFactoryPresets);
         manager->toggleAB();

@@ -9,7 +9,10 @@
 
 namespace
 {
-juce::String repeated(const juce::String& piece, int times) { return juce::String::repeatedString(piece, times); }
+juce::String repeated(const juce::String& piece, int times)
+{
+    return juce::String::repeatedString(piece, times);
+}
 
 juce::String manyAttributes(int count)
 {
@@ -34,11 +37,15 @@ juce::String nestedEntityBomb()
 TEST(UntrustedXml, AcceptsTheShapeOfOurTrees)
 {
     const juce::String accepted[] = {
-        header + "<OstrelParams stateVersion=\"2\" model=\"MIXER\"><PARAM id=\"inputGain\" value=\"0.5\"/></OstrelParams>",
+        header
+            + "<OstrelParams stateVersion=\"2\" model=\"MIXER\"><PARAM id=\"inputGain\" value=\"0.5\"/></OstrelParams>",
         // The pretty-printed form of a preset file, with CR LF line ends.
-        header + "<?another one?>\r\n\r\n<OstrelParams stateVersion=\"2\">\r\n  <PARAM id=\"bias\" value=\"0.5\"/>\r\n</OstrelParams>\r\n",
+        header
+            + "<?another one?>\r\n\r\n<OstrelParams stateVersion=\"2\">\r\n  <PARAM id=\"bias\" "
+              "value=\"0.5\"/>\r\n</OstrelParams>\r\n",
         // Predefined and numeric references, comments, a '>' and "/>" inside values.
-        "<OstrelParams a=\"&lt;&amp;&GT;&quot;&apos;&#65;&#x42;\" b='/>' c=\"x>y\"><!-- <deep><deep> --></OstrelParams>",
+        "<OstrelParams a=\"&lt;&amp;&GT;&quot;&apos;&#65;&#x42;\" b='/>' c=\"x>y\"><!-- <deep><deep> "
+        "--></OstrelParams>",
         "<OstrelParams><PARAM id=\"a\"></PARAM><PARAM id=\"b\"/></OstrelParams>",
         "<OstrelParams" + manyAttributes(64) + "><PARAM" + manyAttributes(64) + "/></OstrelParams>",
     };
@@ -60,36 +67,37 @@ TEST(UntrustedXml, RefusesWhatTheParserCannotBeTrustedWith)
         juce::String text;
     };
     const Case cases[] = {
-        { "nested internal entities", nestedEntityBomb() },
-        { "a DOCTYPE alone", "<!DOCTYPE OstrelParams><OstrelParams/>" },
-        { "an ENTITY declaration", "<!ENTITY e \"x\"><OstrelParams/>" },
-        { "a lower-case doctype", "<!doctype x><OstrelParams/>" },
-        { "an external entity reference", "<OstrelParams a=\"&ext;\"/>" },
-        { "an undeclared entity that holds markup", "<OstrelParams>&<a><a><a>;</OstrelParams>" },
-        { "a numeric reference without its semicolon", "<OstrelParams a=\"&#x\" b=\"/>\"/>" },
-        { "a numeric reference to code point 0", "<OstrelParams a=\"&#0;\"/>" },
-        { "a numeric reference beyond Unicode", "<OstrelParams a=\"&#x110000;\"/>" },
-        { "a numeric reference to a surrogate", "<OstrelParams a=\"&#xD800;\"/>" },
-        { "three levels", "<OstrelParams><PARAM><x/></PARAM></OstrelParams>" },
-        { "three levels, empty elements", "<OstrelParams><PARAM id=\"a\"><x></x></PARAM></OstrelParams>" },
-        { "three levels, unclosed", "<a><b><c>" },
-        { "deep nesting", repeated("<a>", 100000) },
+        {"nested internal entities", nestedEntityBomb()},
+        {"a DOCTYPE alone", "<!DOCTYPE OstrelParams><OstrelParams/>"},
+        {"an ENTITY declaration", "<!ENTITY e \"x\"><OstrelParams/>"},
+        {"a lower-case doctype", "<!doctype x><OstrelParams/>"},
+        {"an external entity reference", "<OstrelParams a=\"&ext;\"/>"},
+        {"an undeclared entity that holds markup", "<OstrelParams>&<a><a><a>;</OstrelParams>"},
+        {"a numeric reference without its semicolon", "<OstrelParams a=\"&#x\" b=\"/>\"/>"},
+        {"a numeric reference to code point 0", "<OstrelParams a=\"&#0;\"/>"},
+        {"a numeric reference beyond Unicode", "<OstrelParams a=\"&#x110000;\"/>"},
+        {"a numeric reference to a surrogate", "<OstrelParams a=\"&#xD800;\"/>"},
+        {"three levels", "<OstrelParams><PARAM><x/></PARAM></OstrelParams>"},
+        {"three levels, empty elements", "<OstrelParams><PARAM id=\"a\"><x></x></PARAM></OstrelParams>"},
+        {"three levels, unclosed", "<a><b><c>"},
+        {"deep nesting", repeated("<a>", 100000)},
         // The parser skips a comment inside a tag, so the "/>" in it would not end the tag.
-        { "a comment inside a tag", repeated("<a <!-- /> -->>", 10) },
-        { "an attribute twice", "<OstrelParams><PARAM id=\"inputGain\" id=\"bias\" value=\"1\"/></OstrelParams>" },
-        { "an attribute twice, once in base64", "<OstrelParams><PARAM value=\"1\" base64:value=\"AAAA\"/></OstrelParams>" },
-        { "65 attributes", "<OstrelParams" + manyAttributes(65) + "/>" },
+        {"a comment inside a tag", repeated("<a <!-- /> -->>", 10)},
+        {"an attribute twice", "<OstrelParams><PARAM id=\"inputGain\" id=\"bias\" value=\"1\"/></OstrelParams>"},
+        {"an attribute twice, once in base64",
+         "<OstrelParams><PARAM value=\"1\" base64:value=\"AAAA\"/></OstrelParams>"},
+        {"65 attributes", "<OstrelParams" + manyAttributes(65) + "/>"},
         // The parser skips the instruction, steps back before it for the text, and loops.
-        { "a processing instruction inside the root", "<OstrelParams><?pi?>text</OstrelParams>" },
+        {"a processing instruction inside the root", "<OstrelParams><?pi?>text</OstrelParams>"},
         // After "y" the parser ends the tag and reads the value's markup as elements.
-        { "markup inside a value", "<OstrelParams><PARAM y z=\"" + repeated("<a>", 1000) + "\"/></OstrelParams>" },
-        { "a close tag at the top", "</a><OstrelParams/>" },
-        { "an unterminated comment", "<OstrelParams/><!-- " },
-        { "an unterminated quote", "<OstrelParams a=\"/>" },
-        { "an unterminated tag", "<OstrelParams" },
-        { "not XML", "hello" },
-        { "empty", "" },
-        { "over 1 MiB", "<OstrelParams a=\"" + repeated("x", 1 << 20) + "\"/>" },
+        {"markup inside a value", "<OstrelParams><PARAM y z=\"" + repeated("<a>", 1000) + "\"/></OstrelParams>"},
+        {"a close tag at the top", "</a><OstrelParams/>"},
+        {"an unterminated comment", "<OstrelParams/><!-- "},
+        {"an unterminated quote", "<OstrelParams a=\"/>"},
+        {"an unterminated tag", "<OstrelParams"},
+        {"not XML", "hello"},
+        {"empty", ""},
+        {"over 1 MiB", "<OstrelParams a=\"" + repeated("x", 1 << 20) + "\"/>"},
     };
 
     for (const auto& c : cases)
@@ -121,14 +129,28 @@ TEST(UntrustedXml, FiniteNumbers)
         double number;
     };
     const Case cases[] = {
-        { "0.75", true, 0.75 },     { " -3 ", true, -3.0 },   { "+2", true, 2.0 },    { "1e-05", true, 1e-05 },
-        { "3.4e38", true, 3.4e38 }, { 0.25, true, 0.25 },     { 7, true, 7.0 },       { true, true, 1.0 },
-        { "nan", false, 0 },        { "NaN", false, 0 },      { "inf", false, 0 },    { "-Infinity", false, 0 },
-        { "0.5abc", false, 0 },     { "", false, 0 },         { " ", false, 0 },      { "1e39", false, 0 },
-        { "0x10", false, 0 },       { "1,5", false, 0 },      { juce::var(), false, 0 },
-        { std::numeric_limits<double>::quiet_NaN(), false, 0 },
-        { std::numeric_limits<double>::infinity(), false, 0 },
-        { 1.0e300, false, 0 },
+        {"0.75", true, 0.75},
+        {" -3 ", true, -3.0},
+        {"+2", true, 2.0},
+        {"1e-05", true, 1e-05},
+        {"3.4e38", true, 3.4e38},
+        {0.25, true, 0.25},
+        {7, true, 7.0},
+        {true, true, 1.0},
+        {"nan", false, 0},
+        {"NaN", false, 0},
+        {"inf", false, 0},
+        {"-Infinity", false, 0},
+        {"0.5abc", false, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {"1e39", false, 0},
+        {"0x10", false, 0},
+        {"1,5", false, 0},
+        {juce::var(), false, 0},
+        {std::numeric_limits<double>::quiet_NaN(), false, 0},
+        {std::numeric_limits<double>::infinity(), false, 0},
+        {1.0e300, false, 0},
     };
 
     for (const auto& c : cases)

@@ -40,19 +40,19 @@ LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 
 HWND createFrame(int clientWidth, int clientHeight)
 {
-    WNDCLASSW frameClass {};
+    WNDCLASSW frameClass{};
     frameClass.lpfnWndProc = frameProcedure;
     frameClass.hInstance = GetModuleHandleW(nullptr);
     frameClass.lpszClassName = L"LumadriftScreenshotFrame";
-    frameClass.hbrBackground = (HBRUSH) GetStockObject(BLACK_BRUSH);
+    frameClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
     RegisterClassW(&frameClass);
 
-    RECT bounds { 0, 0, clientWidth, clientHeight };
+    RECT bounds{0, 0, clientWidth, clientHeight};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     AdjustWindowRect(&bounds, style, FALSE);
-    HWND frame = CreateWindowW(frameClass.lpszClassName, L"KA Lumadrift", style | WS_VISIBLE, 0, 0,
-                               bounds.right - bounds.left, bounds.bottom - bounds.top, nullptr, nullptr,
-                               frameClass.hInstance, nullptr);
+    HWND frame =
+        CreateWindowW(frameClass.lpszClassName, L"KA Lumadrift", style | WS_VISIBLE, 0, 0, bounds.right - bounds.left,
+                      bounds.bottom - bounds.top, nullptr, nullptr, frameClass.hInstance, nullptr);
     return frame;
 }
 
@@ -75,7 +75,7 @@ void pumpMessages(std::chrono::milliseconds duration)
 // What the frame's client area shows, child windows included.
 Pixels capture(HWND frame)
 {
-    RECT client {};
+    RECT client{};
     GetClientRect(frame, &client);
     Pixels pixels;
     pixels.width = client.right - client.left;
@@ -83,7 +83,7 @@ Pixels capture(HWND frame)
 
     HDC source = GetDC(frame);
     HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info {};
+    BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = pixels.width;
     info.bmiHeader.biHeight = -pixels.height; // top-down rows
@@ -97,8 +97,8 @@ Pixels capture(HWND frame)
     GdiFlush();
 
     const auto* bgra = static_cast<const unsigned char*>(bits);
-    pixels.rgb.resize((size_t) pixels.width * (size_t) pixels.height * 3);
-    for (size_t i = 0; i < (size_t) pixels.width * (size_t) pixels.height; ++i)
+    pixels.rgb.resize((size_t)pixels.width * (size_t)pixels.height * 3);
+    for (size_t i = 0; i < (size_t)pixels.width * (size_t)pixels.height; ++i)
     {
         pixels.rgb[i * 3 + 0] = bgra[i * 4 + 2];
         pixels.rgb[i * 3 + 1] = bgra[i * 4 + 1];
@@ -116,7 +116,7 @@ size_t distinctColours(const Pixels& pixels)
 {
     std::set<unsigned> colours;
     for (size_t i = 0; i + 2 < pixels.rgb.size() && colours.size() < 1000; i += 3)
-        colours.insert(((unsigned) pixels.rgb[i] << 16) | ((unsigned) pixels.rgb[i + 1] << 8) | pixels.rgb[i + 2]);
+        colours.insert(((unsigned)pixels.rgb[i] << 16) | ((unsigned)pixels.rgb[i + 1] << 8) | pixels.rgb[i + 2]);
     return colours.size();
 }
 
@@ -125,8 +125,8 @@ bool writePng(const std::string& path, const Pixels& pixels)
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    image.width = (png_uint_32) pixels.width;
-    image.height = (png_uint_32) pixels.height;
+    image.width = (png_uint_32)pixels.width;
+    image.height = (png_uint_32)pixels.height;
     image.format = PNG_FORMAT_RGB;
     return png_image_write_to_file(&image, path.c_str(), 0, pixels.rgb.data(), 0, nullptr) != 0;
 }
@@ -158,10 +158,10 @@ int main(int argc, char** argv)
     }
 
     bare_host::Vst3Module module(modulePath);
-    if (! module.error().empty())
+    if (!module.error().empty())
         return fail(module.error());
     bare_host::Vst3Plugin plugin(*module.factory());
-    if (! plugin.error().empty())
+    if (!plugin.error().empty())
         return fail(plugin.error());
 
     IPlugView* view = plugin.controller->createView(Vst::ViewType::kEditor);
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
     DestroyWindow(frame);
     pumpMessages(std::chrono::milliseconds(100));
 
-    if (! writePng(pngPath, pixels))
+    if (!writePng(pngPath, pixels))
         return fail("cannot write " + pngPath);
     const auto colours = distinctColours(pixels);
     std::printf("saved %s (%d x %d, %zu%s colours)\n", pngPath.c_str(), pixels.width, pixels.height, colours,

@@ -23,7 +23,7 @@ std::string hexBytes(const TUID id)
     std::string out;
     for (int i = 0; i < 16; ++i)
     {
-        const auto b = (unsigned char) id[i];
+        const auto b = (unsigned char)id[i];
         if (i > 0)
             out += ' ';
         out += digits[b >> 4];
@@ -41,8 +41,8 @@ struct ExpectedClass
 // 0xABCDEF01, 0x9182FAEB / 0x1234ABCD, 'KsvA', 'LmDr': the first word and the
 // two halves of the second little-endian, the codes as they read.
 const ExpectedClass expectedClasses[] = {
-    { "01 EF CD AB 82 91 EB FA 4B 73 76 41 4C 6D 44 72", "Audio Module Class" },
-    { "01 EF CD AB 34 12 CD AB 4B 73 76 41 4C 6D 44 72", "Component Controller Class" },
+    {"01 EF CD AB 82 91 EB FA 4B 73 76 41 4C 6D 44 72", "Audio Module Class"},
+    {"01 EF CD AB 34 12 CD AB 4B 73 76 41 4C 6D 44 72", "Component Controller Class"},
 };
 
 class WindowsFactory : public testing::Test
@@ -71,7 +71,7 @@ TEST_F(WindowsFactory, EntryPointsReportSuccessAndTheFactoryItsVendor)
 {
     EXPECT_EQ(module->symbol("ModuleEntry"), nullptr) << "the Linux entry points belong to the Linux module";
 
-    PFactoryInfo info {};
+    PFactoryInfo info{};
     ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
     EXPECT_STREQ(info.vendor, "Kestrovan Audio");
     EXPECT_STREQ(info.url, "");
@@ -93,14 +93,14 @@ TEST_F(WindowsFactory, TwoClassesInAllThreeFormsWithWindowsByteOrder)
     {
         SCOPED_TRACE(expectedClasses[i].category);
 
-        PClassInfo plain {};
+        PClassInfo plain{};
         ASSERT_EQ(factory->getClassInfo(i, &plain), kResultOk);
         EXPECT_EQ(hexBytes(plain.cid), expectedClasses[i].idBytes);
         EXPECT_STREQ(plain.category, expectedClasses[i].category);
         EXPECT_STREQ(plain.name, "KA Lumadrift");
         EXPECT_EQ(plain.cardinality, PClassInfo::kManyInstances);
 
-        PClassInfo2 extended {};
+        PClassInfo2 extended{};
         ASSERT_EQ(factory2->getClassInfo2(i, &extended), kResultOk);
         EXPECT_EQ(hexBytes(extended.cid), expectedClasses[i].idBytes);
         EXPECT_STREQ(extended.category, expectedClasses[i].category);
@@ -112,7 +112,7 @@ TEST_F(WindowsFactory, TwoClassesInAllThreeFormsWithWindowsByteOrder)
         EXPECT_STREQ(extended.version, "2.1.0");
         EXPECT_STREQ(extended.sdkVersion, "VST 3.8.0");
 
-        PClassInfoW unicode {};
+        PClassInfoW unicode{};
         ASSERT_EQ(factory3->getClassInfoUnicode(i, &unicode), kResultOk);
         EXPECT_EQ(hexBytes(unicode.cid), expectedClasses[i].idBytes);
         EXPECT_STREQ(unicode.category, expectedClasses[i].category);
@@ -128,7 +128,7 @@ TEST_F(WindowsFactory, TwoClassesInAllThreeFormsWithWindowsByteOrder)
     // The component names the controller class by the same Windows bytes.
     bare_host::Vst3Plugin plugin(*factory);
     ASSERT_EQ(plugin.error(), "");
-    TUID controllerId {};
+    TUID controllerId{};
     ASSERT_EQ(plugin.component->getControllerClassId(controllerId), kResultOk);
     EXPECT_EQ(hexBytes(controllerId), expectedClasses[1].idBytes);
 
@@ -148,17 +148,16 @@ TEST_F(WindowsFactory, ControllerListsTheSixteenParametersThenTheHostBypass)
         const char* title;
         Vst::ParamID number;
     } expected[] = {
-        { "Input Gain", 1706566249u },   { "EQ Low", 356096243u },       { "EQ High", 461831233u },
-        { "Gain Mode", 271917506u },     { "Drive", 1616599432u },       { "Flutter", 1466065533u },
-        { "Age", 3645311u },             { "Bias", 3023545u },           { "Speed", 109641799u },
-        { "Tape In", 1266515431u },      { "Tape Type", 1645926268u },   { "DBX", 95389497u },
-        { "Output Level", 1305086723u }, { "Ghost", 93823057u },         { "Bypass", 773352680u },
-        { "Auto Gain", 1438330318u },    { "Bypass", 0x62797073u },
+        {"Input Gain", 1706566249u},   {"EQ Low", 356096243u},   {"EQ High", 461831233u},    {"Gain Mode", 271917506u},
+        {"Drive", 1616599432u},        {"Flutter", 1466065533u}, {"Age", 3645311u},          {"Bias", 3023545u},
+        {"Speed", 109641799u},         {"Tape In", 1266515431u}, {"Tape Type", 1645926268u}, {"DBX", 95389497u},
+        {"Output Level", 1305086723u}, {"Ghost", 93823057u},     {"Bypass", 773352680u},     {"Auto Gain", 1438330318u},
+        {"Bypass", 0x62797073u},
     };
     ASSERT_EQ(plugin.controller->getParameterCount(), 17);
     for (int32 i = 0; i < 17; ++i)
     {
-        Vst::ParameterInfo info {};
+        Vst::ParameterInfo info{};
         ASSERT_EQ(plugin.controller->getParameterInfo(i, info), kResultOk);
         EXPECT_EQ(asciiOf(info.title), expected[i].title) << "index " << i;
         EXPECT_EQ(info.id, expected[i].number) << expected[i].title;

@@ -23,17 +23,17 @@ tresult PLUGIN_API ParameterValueQueue::queryInterface(const TUID iid, void** ob
 
 tresult PLUGIN_API ParameterValueQueue::getPoint(int32 index, int32& sampleOffset, Vst::ParamValue& value)
 {
-    if (index < 0 || index >= (int32) points.size())
+    if (index < 0 || index >= (int32)points.size())
         return kInvalidArgument;
-    sampleOffset = points[(size_t) index].offset;
-    value = points[(size_t) index].value;
+    sampleOffset = points[(size_t)index].offset;
+    value = points[(size_t)index].value;
     return kResultOk;
 }
 
 tresult PLUGIN_API ParameterValueQueue::addPoint(int32 sampleOffset, Vst::ParamValue value, int32& index)
 {
-    index = (int32) points.size();
-    points.push_back({ sampleOffset, value });
+    index = (int32)points.size();
+    points.push_back({sampleOffset, value});
     return kResultOk;
 }
 
@@ -44,7 +44,7 @@ tresult PLUGIN_API ParameterChanges::queryInterface(const TUID iid, void** objec
 
 Vst::IParamValueQueue* PLUGIN_API ParameterChanges::getParameterData(int32 index)
 {
-    return index >= 0 && index < (int32) queues.size() ? &queues[(size_t) index] : nullptr;
+    return index >= 0 && index < (int32)queues.size() ? &queues[(size_t)index] : nullptr;
 }
 
 Vst::IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData(const Vst::ParamID& id, int32& index)
@@ -53,11 +53,11 @@ Vst::IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData(const Vst::
     {
         if (queues[i].getParameterId() == id)
         {
-            index = (int32) i;
+            index = (int32)i;
             return &queues[i];
         }
     }
-    index = (int32) queues.size();
+    index = (int32)queues.size();
     return &queues.emplace_back(id);
 }
 

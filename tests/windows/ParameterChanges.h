@@ -10,14 +10,17 @@ namespace bare_host
 class ParameterValueQueue : public Steinberg::Vst::IParamValueQueue
 {
 public:
-    explicit ParameterValueQueue(Steinberg::Vst::ParamID id) : parameterId(id) {}
+    explicit ParameterValueQueue(Steinberg::Vst::ParamID id)
+        : parameterId(id)
+    {
+    }
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** object) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
     Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return parameterId; }
-    Steinberg::int32 PLUGIN_API getPointCount() override { return (Steinberg::int32) points.size(); }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return (Steinberg::int32)points.size(); }
     Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& sampleOffset,
                                            Steinberg::Vst::ParamValue& value) override;
     Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value,
@@ -40,7 +43,7 @@ public:
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
-    Steinberg::int32 PLUGIN_API getParameterCount() override { return (Steinberg::int32) queues.size(); }
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return (Steinberg::int32)queues.size(); }
     Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override;
     Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
                                                                   Steinberg::int32& index) override;

@@ -37,7 +37,7 @@ Peak peakOf(const std::vector<float>& samples)
     for (const float s : samples)
     {
         peak.finite = peak.finite && std::isfinite(s);
-        peak.value = std::max(peak.value, (double) std::fabs(s));
+        peak.value = std::max(peak.value, (double)std::fabs(s));
     }
     return peak;
 }
@@ -58,7 +58,7 @@ protected:
         return output;
     }
 
-    bare_host::Vst3Module module { bare_host::modulePathUnderTest() };
+    bare_host::Vst3Module module{bare_host::modulePathUnderTest()};
 };
 } // namespace
 
@@ -67,22 +67,21 @@ TEST_F(WindowsProcessing, FiniteAudibleOutputAtEveryRateAndBlockSize)
     // Half a second each, with the drive and the noisy stages on so that
     // every path of the engine runs; block sizes include a single sample, an
     // odd size and one larger than the oversampling buffers' usual blocks.
-    const std::vector<std::pair<std::string, double>> driven {
-        { "Drive", 0.9 }, { "Flutter", 0.7 }, { "Age", 0.8 }, { "DBX", 1.0 }, { "Ghost", 0.5 }
-    };
+    const std::vector<std::pair<std::string, double>> driven{
+        {"Drive", 0.9}, {"Flutter", 0.7}, {"Age", 0.8}, {"DBX", 1.0}, {"Ghost", 0.5}};
     const struct
     {
         double rate;
         int block;
-    } cases[] = { { 44100.0, 1 }, { 44100.0, 333 }, { 48000.0, 64 }, { 48000.0, 4096 },
-                  { 88200.0, 512 }, { 96000.0, 1000 }, { 192000.0, 2048 } };
+    } cases[] = {{44100.0, 1},   {44100.0, 333},  {48000.0, 64},   {48000.0, 4096},
+                 {88200.0, 512}, {96000.0, 1000}, {192000.0, 2048}};
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, blocks of " << c.block);
-        const RenderScenario scenario { c.rate, c.block, (int) (c.rate / 2), driven };
+        const RenderScenario scenario{c.rate, c.block, (int)(c.rate / 2), driven};
         const auto output = renderFresh(scenario);
-        ASSERT_EQ(output.size(), (size_t) scenario.numSamples * 2);
+        ASSERT_EQ(output.size(), (size_t)scenario.numSamples * 2);
         const auto peak = peakOf(output);
         EXPECT_TRUE(peak.finite);
         // Audible: the buses are active and the signal went through.
@@ -112,7 +111,7 @@ TEST_F(WindowsProcessing, SameOutputAsTheLinuxModule)
         size_t differing = 0;
         for (size_t n = 0; n < output.size(); ++n)
         {
-            const double difference = std::fabs((double) output[n] - (double) reference[i][n]);
+            const double difference = std::fabs((double)output[n] - (double)reference[i][n]);
             largest = std::max(largest, difference);
             differing += difference > 0.0 ? 1 : 0;
         }

@@ -7,7 +7,7 @@ namespace bare_host
 {
 namespace
 {
-constexpr char magic[4] = { 'K', 'A', 'R', '1' };
+constexpr char magic[4] = {'K', 'A', 'R', '1'};
 // Far more than any scenario renders: a damaged count must not allocate
 // gigabytes.
 constexpr std::uint32_t maximumSamples = 1u << 24;
@@ -27,11 +27,11 @@ bool writeReference(const std::string& path, const std::vector<std::vector<float
 {
     std::ofstream out(path, std::ios::binary);
     out.write(magic, sizeof magic);
-    writeCount(out, (std::uint32_t) outputs.size());
+    writeCount(out, (std::uint32_t)outputs.size());
     for (const auto& samples : outputs)
     {
-        writeCount(out, (std::uint32_t) samples.size());
-        out.write(reinterpret_cast<const char*>(samples.data()), (std::streamsize) (samples.size() * sizeof(float)));
+        writeCount(out, (std::uint32_t)samples.size());
+        out.write(reinterpret_cast<const char*>(samples.data()), (std::streamsize)(samples.size() * sizeof(float)));
     }
     return bool(out);
 }
@@ -39,19 +39,19 @@ bool writeReference(const std::string& path, const std::vector<std::vector<float
 bool readReference(const std::string& path, std::vector<std::vector<float>>& outputs)
 {
     std::ifstream in(path, std::ios::binary);
-    char header[4] {};
+    char header[4]{};
     std::uint32_t count = 0;
-    if (! in.read(header, sizeof header) || std::string(header, 4) != std::string(magic, 4) || ! readCount(in, count)
+    if (!in.read(header, sizeof header) || std::string(header, 4) != std::string(magic, 4) || !readCount(in, count)
         || count > 64)
         return false;
     outputs.assign(count, {});
     for (auto& samples : outputs)
     {
         std::uint32_t size = 0;
-        if (! readCount(in, size) || size > maximumSamples)
+        if (!readCount(in, size) || size > maximumSamples)
             return false;
         samples.resize(size);
-        if (! in.read(reinterpret_cast<char*>(samples.data()), (std::streamsize) (size * sizeof(float))))
+        if (!in.read(reinterpret_cast<char*>(samples.data()), (std::streamsize)(size * sizeof(float))))
             return false;
     }
     return true;

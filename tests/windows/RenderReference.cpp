@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         return 2;
     }
     bare_host::Vst3Module module(argv[1]);
-    if (! module.error().empty())
+    if (!module.error().empty())
     {
         std::fprintf(stderr, "%s: %s\n", argv[1], module.error().c_str());
         return 1;
@@ -29,13 +29,13 @@ int main(int argc, char** argv)
         std::string error = plugin.error();
         if (error.empty())
             outputs.push_back(bare_host::render(plugin, scenario, error));
-        if (! error.empty())
+        if (!error.empty())
         {
             std::fprintf(stderr, "rendering failed: %s\n", error.c_str());
             return 1;
         }
     }
-    if (! bare_host::writeReference(argv[2], outputs))
+    if (!bare_host::writeReference(argv[2], outputs))
     {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;

@@ -9,11 +9,21 @@ const std::vector<RenderScenario>& comparisonScenarios()
 {
     // The defaults, and a driven, worn tape with every stage that keeps state
     // (flutter, dropouts and hiss from the seeded noise, dbx, Ghost) in use.
-    static const std::vector<RenderScenario> scenarios {
-        { 48000.0, 512, 48000, {} },
-        { 44100.0, 441, 44100,
-          { { "Input Gain", 0.7 }, { "Drive", 0.8 }, { "Flutter", 0.6 }, { "Age", 0.5 }, { "Bias", 0.3 },
-            { "DBX", 1.0 }, { "Ghost", 0.4 }, { "EQ Low", 0.65 }, { "EQ High", 0.35 }, { "Auto Gain", 1.0 } } },
+    static const std::vector<RenderScenario> scenarios{
+        {48000.0, 512, 48000, {}},
+        {44100.0,
+         441,
+         44100,
+         {{"Input Gain", 0.7},
+          {"Drive", 0.8},
+          {"Flutter", 0.6},
+          {"Age", 0.5},
+          {"Bias", 0.3},
+          {"DBX", 1.0},
+          {"Ghost", 0.4},
+          {"EQ Low", 0.65},
+          {"EQ High", 0.35},
+          {"Auto Gain", 1.0}}},
     };
     return scenarios;
 }
@@ -39,8 +49,8 @@ double sineOfCycles(double cycles)
 
 void makeTestInput(double sampleRate, int numSamples, std::vector<float>& left, std::vector<float>& right)
 {
-    left.assign((size_t) numSamples, 0.0f);
-    right.assign((size_t) numSamples, 0.0f);
+    left.assign((size_t)numSamples, 0.0f);
+    right.assign((size_t)numSamples, 0.0f);
     const double seconds = numSamples / sampleRate;
     constexpr double sweepFrom = 40.0, sweepTo = 12000.0;
     for (int i = 0; i < numSamples; ++i)
@@ -50,8 +60,8 @@ void makeTestInput(double sampleRate, int numSamples, std::vector<float>& left, 
         const double level = burst ? 0.9 : 0.25;
         // A linear sweep: its phase in cycles is the integral of the frequency.
         const double sweepCycles = sweepFrom * t + (sweepTo - sweepFrom) * t * t / (2.0 * seconds);
-        left[(size_t) i] = (float) (level * (0.6 * sineOfCycles(110.0 * t) + 0.4 * sineOfCycles(3150.0 * t)));
-        right[(size_t) i] = (float) (level * sineOfCycles(sweepCycles));
+        left[(size_t)i] = (float)(level * (0.6 * sineOfCycles(110.0 * t) + 0.4 * sineOfCycles(3150.0 * t)));
+        right[(size_t)i] = (float)(level * sineOfCycles(sweepCycles));
     }
 }
 
@@ -65,9 +75,9 @@ std::vector<float> render(Vst3Plugin& plugin, const RenderScenario& scenario, st
             error = "no parameter titled " + title;
             return {};
         }
-        plugin.setParameter((Steinberg::Vst::ParamID) number, value);
+        plugin.setParameter((Steinberg::Vst::ParamID)number, value);
     }
-    if (! plugin.startProcessing(scenario.sampleRate, scenario.blockSize))
+    if (!plugin.startProcessing(scenario.sampleRate, scenario.blockSize))
     {
         error = "processing could not be started";
         return {};
@@ -78,7 +88,7 @@ std::vector<float> render(Vst3Plugin& plugin, const RenderScenario& scenario, st
     for (int start = 0; start < scenario.numSamples; start += scenario.blockSize)
     {
         const int length = std::min(scenario.blockSize, scenario.numSamples - start);
-        if (! plugin.process(left.data() + start, right.data() + start, length))
+        if (!plugin.process(left.data() + start, right.data() + start, length))
         {
             error = "process() failed at sample " + std::to_string(start);
             return {};

@@ -1,9 +1,9 @@
 #include "Vst3Module.h"
 
 #if defined(_WIN32)
- #include <windows.h>
+#include <windows.h>
 #else
- #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 namespace bare_host
@@ -13,13 +13,13 @@ namespace
 #if defined(_WIN32)
 std::wstring windowsPath(std::string path)
 {
-    if (! path.empty() && path.front() == '/')
+    if (!path.empty() && path.front() == '/')
         path = "Z:" + path;
     for (auto& c : path)
         if (c == '/')
             c = '\\';
     const auto length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
-    std::wstring wide((size_t) std::max(length, 1), L'\0');
+    std::wstring wide((size_t)std::max(length, 1), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
     wide.resize(wide.size() - 1);
     return wide;
@@ -30,28 +30,28 @@ void* openLibrary(const std::string& path, std::string& error)
     auto* handle = LoadLibraryW(windowsPath(path).c_str());
     if (handle == nullptr)
         error = "LoadLibraryW failed with error " + std::to_string(GetLastError());
-    return (void*) handle;
+    return (void*)handle;
 }
 
 void* findSymbol(void* library, const char* name)
 {
-    return (void*) GetProcAddress((HMODULE) library, name);
+    return (void*)GetProcAddress((HMODULE)library, name);
 }
 
 void closeLibrary(void* library)
 {
-    FreeLibrary((HMODULE) library);
+    FreeLibrary((HMODULE)library);
 }
 
 bool callEntry(void* library)
 {
-    auto entry = (bool (*)()) findSymbol(library, "InitDll");
+    auto entry = (bool (*)())findSymbol(library, "InitDll");
     return entry != nullptr && entry();
 }
 
 bool callExit(void* library)
 {
-    auto exitFunction = (bool (*)()) findSymbol(library, "ExitDll");
+    auto exitFunction = (bool (*)())findSymbol(library, "ExitDll");
     return exitFunction != nullptr && exitFunction();
 }
 #else
@@ -75,13 +75,13 @@ void closeLibrary(void* library)
 
 bool callEntry(void* library)
 {
-    auto entry = (bool (*)(void*)) findSymbol(library, "ModuleEntry");
+    auto entry = (bool (*)(void*))findSymbol(library, "ModuleEntry");
     return entry != nullptr && entry(library);
 }
 
 bool callExit(void* library)
 {
-    auto exitFunction = (bool (*)()) findSymbol(library, "ModuleExit");
+    auto exitFunction = (bool (*)())findSymbol(library, "ModuleExit");
     return exitFunction != nullptr && exitFunction();
 }
 #endif
@@ -94,14 +94,14 @@ Vst3Module::Vst3Module(const std::string& path)
         return;
 
     entered = callEntry(library);
-    if (! entered)
+    if (!entered)
     {
         loadError = "the module's entry function is missing or failed";
         return;
     }
 
     using GetFactory = Steinberg::IPluginFactory* (*)();
-    auto getFactory = (GetFactory) findSymbol(library, "GetPluginFactory");
+    auto getFactory = (GetFactory)findSymbol(library, "GetPluginFactory");
     pluginFactory = getFactory != nullptr ? getFactory() : nullptr;
     if (pluginFactory == nullptr)
         loadError = "GetPluginFactory is missing or returned null";
@@ -119,7 +119,7 @@ bool Vst3Module::leave()
     if (pluginFactory != nullptr)
         pluginFactory->release();
     pluginFactory = nullptr;
-    if (! entered)
+    if (!entered)
         return false;
     entered = false;
     return callExit(library);

@@ -33,7 +33,7 @@ std::string asciiOf(const char16* text)
 {
     std::string out;
     for (; *text != 0; ++text)
-        out.push_back(*text < 128 ? (char) *text : '?');
+        out.push_back(*text < 128 ? (char)*text : '?');
     return out;
 }
 
@@ -42,7 +42,7 @@ Vst3Plugin::Vst3Plugin(IPluginFactory& factory)
     // The first class whose category is the audio module's.
     for (int32 i = 0; i < factory.countClasses() && component == nullptr; ++i)
     {
-        PClassInfo info {};
+        PClassInfo info{};
         if (factory.getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
             component = createFrom<Vst::IComponent>(factory, info.cid, Vst::IComponent_iid);
     }
@@ -52,7 +52,7 @@ Vst3Plugin::Vst3Plugin(IPluginFactory& factory)
         return;
     }
 
-    TUID controllerId {};
+    TUID controllerId{};
     if (component->getControllerClassId(controllerId) != kResultOk)
     {
         createError = "the component names no controller class";
@@ -85,7 +85,7 @@ Vst3Plugin::~Vst3Plugin()
         componentPoint->disconnect(controllerPoint);
         controllerPoint->disconnect(componentPoint);
     }
-    for (FUnknown* object : { (FUnknown*) componentPoint, (FUnknown*) controllerPoint, (FUnknown*) processor })
+    for (FUnknown* object : {(FUnknown*)componentPoint, (FUnknown*)controllerPoint, (FUnknown*)processor})
         if (object != nullptr)
             object->release();
     if (controller != nullptr)
@@ -104,7 +104,7 @@ long long Vst3Plugin::parameterNumber(const std::string& title) const
 {
     for (int32 i = 0; controller != nullptr && i < controller->getParameterCount(); ++i)
     {
-        Vst::ParameterInfo info {};
+        Vst::ParameterInfo info{};
         if (controller->getParameterInfo(i, info) == kResultOk && asciiOf(info.title) == title)
             return info.id;
     }
@@ -113,7 +113,7 @@ long long Vst3Plugin::parameterNumber(const std::string& title) const
 
 bool Vst3Plugin::startProcessing(double sampleRate, int maximumBlockSize)
 {
-    if (! createError.empty())
+    if (!createError.empty())
         return false;
     stopProcessing();
 
@@ -122,7 +122,7 @@ bool Vst3Plugin::startProcessing(double sampleRate, int maximumBlockSize)
     if (processor->setBusArrangements(&stereoIn, 1, &stereoOut, 1) != kResultOk)
         return false;
 
-    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maximumBlockSize, sampleRate };
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, maximumBlockSize, sampleRate};
     if (processor->setupProcessing(setup) != kResultOk)
         return false;
     if (component->activateBus(Vst::kAudio, Vst::kInput, 0, true) != kResultOk
@@ -153,7 +153,7 @@ void Vst3Plugin::setParameter(Vst::ParamID number, double normalisedValue)
 
 bool Vst3Plugin::process(float* left, float* right, int numSamples)
 {
-    float* channels[] = { left, right };
+    float* channels[] = {left, right};
     Vst::AudioBusBuffers input;
     input.numChannels = 2;
     input.channelBuffers32 = channels;

@@ -8,7 +8,7 @@
 
 #include <iostream>
 
-int main (int argc, char** argv)
+int main(int argc, char** argv)
 {
     if (argc != 2)
     {
@@ -17,12 +17,11 @@ int main (int argc, char** argv)
     }
 
     const juce::ScopedJuceInitialiser_GUI framework;
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(argv[1]));
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    const bool ok = artset::renderAll (folder);
+    const bool ok = artset::renderAll(folder);
 
-    std::cout << (ok ? "rendered " : "FAILED ") << artset::pictureCount << " pictures into "
-              << folder.getFullPathName() << " in "
-              << juce::String ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0, 1) << " s\n";
+    std::cout << (ok ? "rendered " : "FAILED ") << artset::pictureCount << " pictures into " << folder.getFullPathName()
+              << " in " << juce::String((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0, 1) << " s\n";
     return ok ? 0 : 1;
 }

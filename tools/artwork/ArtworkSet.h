@@ -6,7 +6,12 @@
 // names, in resource order.
 namespace artset
 {
-enum class Format { jpeg, pngRgba, pngGrey };
+enum class Format
+{
+    jpeg,
+    pngRgba,
+    pngGrey
+};
 
 struct Picture
 {
@@ -22,5 +27,5 @@ const Picture (&pictures())[pictureCount];
 
 /** Renders every picture and writes it into the folder; false (with a message
     on stderr) when a file could not be written. */
-bool renderAll (const juce::File& folder);
+bool renderAll(const juce::File& folder);
 } // namespace artset

@@ -6,5 +6,5 @@ namespace artcassette
 {
 /** The cassette compartment with a tape inside, seen through its smoked window,
     filling the given rectangle (drawn in the context's units). */
-void paintCompartment (juce::Graphics& g, juce::Rectangle<float> area);
+void paintCompartment(juce::Graphics& g, juce::Rectangle<float> area);
 } // namespace artcassette

@@ -7,11 +7,11 @@
 namespace artfiles
 {
 /** Baseline JPEG, three 8-bit components (the alpha channel is ignored). */
-bool writeJpeg (const juce::Image& image, const juce::File& file, float quality);
+bool writeJpeg(const juce::Image& image, const juce::File& file, float quality);
 
 /** 8-bit RGBA PNG, not interlaced (straight, not premultiplied, alpha). */
-bool writePngRgba (const juce::Image& image, const juce::File& file);
+bool writePngRgba(const juce::Image& image, const juce::File& file);
 
 /** 8-bit greyscale PNG, not interlaced, from the red channel of the image. */
-bool writePngGrey (const juce::Image& image, const juce::File& file);
+bool writePngGrey(const juce::Image& image, const juce::File& file);
 } // namespace artfiles

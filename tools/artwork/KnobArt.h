@@ -9,12 +9,12 @@ namespace artknob
 {
 struct Strip
 {
-    juce::Image colour;    // RGB
-    juce::Image opacity;   // RGB, grey level = opacity
+    juce::Image colour;  // RGB
+    juce::Image opacity; // RGB, grey level = opacity
 };
 
 /** Renders the strip of a black knob with a cap of the given colour. */
-Strip renderStrip (juce::Colour capColour);
+Strip renderStrip(juce::Colour capColour);
 
 /** Radius of the knob's silhouette in frame pixels. */
 inline constexpr float silhouetteRadius = 96.0f;

@@ -55,10 +55,10 @@ struct TableToFill
 };
 
 constexpr TableToFill kTables[] = {
-    { "kCompDb_tapeOn", false, false, agl::kLowestTapeOnDb },
-    { "kCompDb_tapeOn_dbx", false, true, agl::kLowestTapeOnDbxDb },
-    { "Mixer::kCompDb_tapeOn", true, false, agl::kLowestMixerTapeOnDb },
-    { "Mixer::kCompDb_tapeOn_dbx", true, true, agl::kLowestMixerTapeOnDbxDb },
+    {"kCompDb_tapeOn", false, false, agl::kLowestTapeOnDb},
+    {"kCompDb_tapeOn_dbx", false, true, agl::kLowestTapeOnDbxDb},
+    {"Mixer::kCompDb_tapeOn", true, false, agl::kLowestMixerTapeOnDb},
+    {"Mixer::kCompDb_tapeOn_dbx", true, true, agl::kLowestMixerTapeOnDbxDb},
 };
 
 constexpr int kGainModes = 2, kSteps = 16;
@@ -78,7 +78,7 @@ float mixerInputGainForLevel(float levelDb)
 
 float inputGainForStep(bool mixerModel, int inputStep)
 {
-    return mixerModel ? mixerInputGainForLevel(agl::Mixer::kInputDb[inputStep]) : (float) inputStep / 15.0f;
+    return mixerModel ? mixerInputGainForLevel(agl::Mixer::kInputDb[inputStep]) : (float)inputStep / 15.0f;
 }
 
 // Output level in dBFS of the reference signal through the engine.
@@ -90,7 +90,7 @@ double measureOutputLevel(bool mixerModel, bool dbx, int gainMode, int driveStep
     engine->tapeIn = true;
     engine->setDbx(dbx);
     engine->gainMode = gainMode == 1;
-    engine->tapeDrive = (float) driveStep / 15.0f;
+    engine->tapeDrive = (float)driveStep / 15.0f;
     engine->inputGain = inputGainForStep(mixerModel, inputStep);
     engine->outputLevel = 0.715f;
     engine->prepare(ref::kSampleRate);
@@ -99,7 +99,7 @@ double measureOutputLevel(bool mixerModel, bool dbx, int gainMode, int driveStep
     constexpr int total = ref::kSettleSamples + ref::kMeasureSamples;
     std::vector<float> left(total), right(total);
     for (int n = 0; n < total; ++n)
-        left[(size_t) n] = right[(size_t) n] = (float) ref::sample(n);
+        left[(size_t)n] = right[(size_t)n] = (float)ref::sample(n);
 
     for (int start = 0; start < total; start += blockSize)
         engine->processBlock(left.data() + start, right.data() + start, std::min(blockSize, total - start));
@@ -116,7 +116,10 @@ float defaultBiasOffsetDb(bool mixerModel, bool dbx, int gainMode)
     return row[3] + (row[4] - row[3]) * 0.5f;
 }
 
-float roundToFourPlaces(double dB) { return (float) (std::round(dB * 10000.0) / 10000.0); }
+float roundToFourPlaces(double dB)
+{
+    return (float)(std::round(dB * 10000.0) / 10000.0);
+}
 
 // Measured corrections in dB, before the cap and rounding.
 using Measurement = double[kGainModes][kSteps][kSteps];
@@ -131,10 +134,11 @@ void measureTable(const TableToFill& target, Measurement& out)
     for (int g = 0; g < kGainModes; ++g)
         for (int d = 0; d < kSteps; ++d)
             for (int i = 0; i < kSteps; ++i)
-                points.push_back({ g, d, i });
+                points.push_back({g, d, i});
 
-    std::atomic<size_t> next { 0 };
-    const auto work = [&] {
+    std::atomic<size_t> next{0};
+    const auto work = [&]
+    {
         for (size_t k; (k = next.fetch_add(1)) < points.size();)
         {
             const auto [g, d, i] = points[k];
@@ -157,8 +161,8 @@ void finishTable(const TableToFill& target, const Measurement& measured, Table& 
     for (int g = 0; g < kGainModes; ++g)
         for (int d = 0; d < kSteps; ++d)
             for (int i = 0; i < kSteps; ++i)
-                table[g][d][i] = roundToFourPlaces(
-                    std::clamp(measured[g][d][i], (double) target.lowestDb, (double) agl::kCompCapDb));
+                table[g][d][i] =
+                    roundToFourPlaces(std::clamp(measured[g][d][i], (double)target.lowestDb, (double)agl::kCompCapDb));
 
     for (const auto& row : agl::kFixedTapeInRows)
     {
@@ -169,11 +173,11 @@ void finishTable(const TableToFill& target, const Measurement& measured, Table& 
         std::string measuredText = "  measured:", fixedText = "  fixed:   ";
         for (int i = 0; i < kSteps; ++i)
         {
-            const double entry = std::min(measured[row.gainMode][row.driveStep][i], (double) agl::kCompCapDb);
-            largest = std::max(largest, (float) std::abs(entry - row.values[i]));
+            const double entry = std::min(measured[row.gainMode][row.driveStep][i], (double)agl::kCompCapDb);
+            largest = std::max(largest, (float)std::abs(entry - row.values[i]));
             char text[2][16];
             std::snprintf(text[0], sizeof text[0], " %7.2f", entry);
-            std::snprintf(text[1], sizeof text[1], " %7.2f", (double) row.values[i]);
+            std::snprintf(text[1], sizeof text[1], " %7.2f", (double)row.values[i]);
             measuredText += text[0];
             fixedText += text[1];
             table[row.gainMode][row.driveStep][i] = row.values[i];
@@ -186,7 +190,7 @@ void finishTable(const TableToFill& target, const Measurement& measured, Table& 
 std::string formatEntry(float value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.4f", (double) value);
+    std::snprintf(text, sizeof text, "%.4f", (double)value);
     std::string s = text;
     // Shortest decimal form: no trailing zeros, no lone point.
     while (s.back() == '0')
