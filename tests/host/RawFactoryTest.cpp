@@ -18,6 +18,8 @@
 
 #include <vector>
 
+#include "RawVst3Module.h"
+
 using namespace Steinberg;
 
 namespace
@@ -236,28 +238,11 @@ class ConnectedPair
 public:
     explicit ConnectedPair(IPluginFactory& factory)
     {
-        PClassInfo componentInfo{}, controllerInfo{};
-        factory.getClassInfo(0, &componentInfo);
-        factory.getClassInfo(1, &controllerInfo);
-
-        void* obj = nullptr;
-        if (factory.createInstance(componentInfo.cid, Vst::IComponent_iid, &obj) == kResultOk)
-            component = static_cast<Vst::IComponent*>(obj);
-        obj = nullptr;
-        if (factory.createInstance(controllerInfo.cid, Vst::IEditController_iid, &obj) == kResultOk)
-            controller = static_cast<Vst::IEditController*>(obj);
-        if (component == nullptr || controller == nullptr)
-            return;
-
-        component->initialize(nullptr);
-        controller->initialize(nullptr);
-        componentPoint = connectionPoint(component);
-        controllerPoint = connectionPoint(controller);
-        if (componentPoint != nullptr && controllerPoint != nullptr)
-        {
-            componentPoint->connect(controllerPoint);
-            controllerPoint->connect(componentPoint);
-        }
+        const auto pair = rawvst3::hookUp(factory);
+        component = pair.component;
+        controller = pair.controller;
+        componentPoint = pair.componentPoint;
+        controllerPoint = pair.controllerPoint;
     }
 
     ~ConnectedPair()
@@ -288,15 +273,6 @@ public:
     Vst::IEditController* controller = nullptr;
     Vst::IConnectionPoint* componentPoint = nullptr;
     Vst::IConnectionPoint* controllerPoint = nullptr;
-
-private:
-    static Vst::IConnectionPoint* connectionPoint(FUnknown* object)
-    {
-        void* obj = nullptr;
-        return object->queryInterface(Vst::IConnectionPoint_iid, &obj) == kResultOk
-                   ? static_cast<Vst::IConnectionPoint*>(obj)
-                   : nullptr;
-    }
 };
 
 TEST_F(RawFactory, ComponentStateIsOurBlobThenTheWrapperTrailer)
@@ -375,12 +351,5 @@ TEST_F(RawFactory, TheSingleProgramIsNamedDefault)
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: %s <path of the module .so>\n", argv[0]);
-        return 2;
-    }
-    modulePath = argv[1];
-    return RUN_ALL_TESTS();
+    return rawvst3::runTestsOnModule(argc, argv, modulePath, "path of the module .so");
 }

@@ -203,12 +203,5 @@ TEST(HostileHost, CarelessBlockSizes)
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: %s <path of the built module>\n", argv[0]);
-        return 2;
-    }
-    modulePath = argv[1];
-    return RUN_ALL_TESTS();
+    return rawvst3::runTestsOnModule(argc, argv, modulePath, "path of the built module");
 }

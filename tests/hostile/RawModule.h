@@ -17,6 +17,8 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
+#include "RawVst3Module.h"
+
 namespace hostile
 {
 using namespace Steinberg;
@@ -74,13 +76,7 @@ public:
     std::size_t position = 0;
 };
 
-template <typename Interface>
-Interface* query(FUnknown* object, const TUID iid)
-{
-    void* found = nullptr;
-    return object != nullptr && object->queryInterface(iid, &found) == kResultOk ? static_cast<Interface*>(found)
-                                                                                 : nullptr;
-}
+using rawvst3::query;
 
 // One loaded module with its factory; everything is left to process exit.
 class LoadedModule
@@ -106,28 +102,11 @@ struct Instance
 {
     explicit Instance(IPluginFactory& factory)
     {
-        PClassInfo componentInfo{}, controllerInfo{};
-        factory.getClassInfo(0, &componentInfo);
-        factory.getClassInfo(1, &controllerInfo);
-
-        void* obj = nullptr;
-        if (factory.createInstance(componentInfo.cid, Vst::IComponent_iid, &obj) == kResultOk)
-            component = static_cast<Vst::IComponent*>(obj);
-        obj = nullptr;
-        if (factory.createInstance(controllerInfo.cid, Vst::IEditController_iid, &obj) == kResultOk)
-            controller = static_cast<Vst::IEditController*>(obj);
+        const auto pair = rawvst3::hookUp(factory);
+        component = pair.component;
+        controller = pair.controller;
         if (component == nullptr || controller == nullptr)
             return;
-
-        component->initialize(nullptr);
-        controller->initialize(nullptr);
-        auto* componentPoint = query<Vst::IConnectionPoint>(component, Vst::IConnectionPoint_iid);
-        auto* controllerPoint = query<Vst::IConnectionPoint>(controller, Vst::IConnectionPoint_iid);
-        if (componentPoint != nullptr && controllerPoint != nullptr)
-        {
-            componentPoint->connect(controllerPoint);
-            controllerPoint->connect(componentPoint);
-        }
         processor = query<Vst::IAudioProcessor>(component, Vst::IAudioProcessor_iid);
     }
 
