@@ -80,10 +80,15 @@ void OstrelProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const juce::ScopedLock lock(stateLock);
     auto state = apvts.copyState();
-    state.setProperty(editorScaleKey, (double)editorScale.load(), nullptr);
-    state.setProperty(noiseSeedKey, (int)dsp.requestedNoiseSeed(), nullptr);
+    // The root properties are written in one fixed order, whatever order a
+    // restored blob brought them in, so saving a state that was just loaded
+    // from our own save gives the same bytes again.
+    for (const auto* key : {&stateVersionKey, &modelKey, &editorScaleKey, &noiseSeedKey})
+        state.removeProperty(*key, nullptr);
     state.setProperty(stateVersionKey, currentStateVersion, nullptr);
     state.setProperty(modelKey, mixerModel.load() ? "MIXER" : "LEGACY", nullptr);
+    state.setProperty(editorScaleKey, (double)editorScale.load(), nullptr);
+    state.setProperty(noiseSeedKey, (int)dsp.requestedNoiseSeed(), nullptr);
 
     destData.reset();
     if (auto xml = state.createXml())
