@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 // Pade approximant of tanh, exactly +-1 beyond +-3 (continuous there).
@@ -43,16 +44,28 @@ inline double softClipAntiderivative(double x, double threshold, double width)
 // softClip with first-order antiderivative anti-aliasing. The linear part
 // passes undelayed; only the removed part is averaged over the last sample
 // interval. `previousInput` is the clipper's one-value memory (receives x).
+//
+// Across a large jump (a loud transient after silence, or back) the average
+// of the removed part lags far behind x, and x minus it would land well
+// outside the clipper's range: +6 from 0 to 10 with a ceiling of 1. The
+// result is held within +-(threshold + width), the ceiling softClip itself
+// approaches, which leaves every ordinary step untouched.
 inline double softClipADAA(double x, double& previousInput, double threshold, double width)
 {
     const double p = previousInput;
     previousInput = x;
     if (std::abs(x) <= threshold && std::abs(p) <= threshold)
         return x;
+    double y;
     if (std::abs(x - p) <= 1e-6)
     {
         const double m = (x + p) / 2.0;
-        return x - (m - softClip(m, threshold, width));
+        y = x - (m - softClip(m, threshold, width));
     }
-    return x - (softClipAntiderivative(x, threshold, width) - softClipAntiderivative(p, threshold, width)) / (x - p);
+    else
+    {
+        y = x - (softClipAntiderivative(x, threshold, width) - softClipAntiderivative(p, threshold, width)) / (x - p);
+    }
+    const double ceiling = threshold + width;
+    return std::clamp(y, -ceiling, ceiling);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -78,5 +79,20 @@ TEST(SoftClipADAA, ExactInsideMidpointForEqualInputsAverageForSmallSteps)
             EXPECT_NEAR(y, to - (mid - softClip(mid, c.threshold, c.width)), 1e-6) << from;
         }
     }
+}
+// A jump between silence and a loud sample, either way, or across zero: the
+// averaged removed part lags far behind, yet the result stays within the
+// clipper's own ceiling (it reached +6 going from 0 to 10 with a ceiling of 1,
+// and -4 on the way back).
+TEST(SoftClipADAA, LargeJumpsStayWithinTheCeiling)
+{
+    const std::pair<double, double> jumps[] = {{0.0, 10.0}, {10.0, 0.0}, {-10.0, 10.0}, {0.5, 1e6}, {-1e6, -0.5}};
+    for (const auto& c : kClippers)
+        for (const auto& [from, to] : jumps)
+        {
+            double memory = from;
+            const double y = softClipADAA(to, memory, c.threshold, c.width);
+            EXPECT_LE(std::abs(y), c.threshold + c.width) << from << " -> " << to;
+        }
 }
 } // namespace

@@ -122,12 +122,10 @@ std::string describe(Switches s)
 // Every change between two settings of the three level switches, in both
 // models: with automatic gain on, the peak across the switch (crossfades and
 // the 50 ms compensation glide included) rises above the settled peaks by at
-// most a margin more than it does without automatic gain. MIXER: 3 dB. LEGACY:
-// 8 dB, because with noise at +6 dBFS into eight times the input gain its own
-// clippers overshoot by up to 16 dB across a switch, which no compensation
-// read from level tables can follow; the worst case left is tape in CLEAN to
-// tape out HOT at 6 dB (it was 19 dB, and MIXER's worst 20 dB, with a single
-// compensation ramp per model).
+// most 1 dB more than it does without automatic gain (the worst case measures
+// about 0.3 dB; it was 19 dB in LEGACY and 20 dB in MIXER with a single
+// compensation ramp per model, and 6 dB in LEGACY while its clippers could
+// overshoot their ceiling across a jump).
 TEST(AutoGainSwitch, CompensationAddsNoTransientAcrossAnySwitch)
 {
     std::vector<Switches> settings;
@@ -136,7 +134,8 @@ TEST(AutoGainSwitch, CompensationAddsNoTransientAcrossAnySwitch)
             for (bool dbx : {false, true})
                 settings.push_back({tapeIn, hot, dbx});
 
-    for (const auto& [model, marginDb] : {std::pair{"MIXER", 3.0f}, {"LEGACY", 8.0f}})
+    constexpr float marginDb = 1.0f;
+    for (const char* model : {"MIXER", "LEGACY"})
         for (const auto from : settings)
             for (const auto to : settings)
             {
