@@ -18,19 +18,3 @@ const double kSOS8x[6][5] = {
     {1, -1.820911135, 1, -1.847743949, 0.958498006}, {1, -1.835881904, 1, -1.867101739, 0.987628979},
 };
 } // namespace EllipticOSChainD
-
-void EllipticOSChainStereo::prepare(int factor)
-{
-    const double(&table)[6][5] = factor == 8 ? EllipticOSChainD::kSOS8x : EllipticOSChainD::kSOS4x;
-    numSections = 6;
-    for (int k = 0; k < 6; ++k)
-        for (int c = 0; c < 5; ++c)
-            coeffs[k][c][0] = coeffs[k][c][1] = table[k][c];
-    clear();
-}
-
-void EllipticOSChainStereo::clear()
-{
-    for (int k = 0; k < 6; ++k)
-        s1[k][0] = s1[k][1] = s2[k][0] = s2[k][1] = 0.0;
-}

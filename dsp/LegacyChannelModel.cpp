@@ -28,7 +28,6 @@ void OstrelDSP::processLegacyModel(double& left, double& right, double hotDrive)
 
 void OstrelDSP::processLegacyOversampled(double& left, double& right, double hotDrive, double gainAmount)
 {
-    const int n = channelOversampling;
     const double d = hotDrive;
     const double g = gainAmount;
     const bool hot = g > 1e-4;
@@ -37,31 +36,20 @@ void OstrelDSP::processLegacyOversampled(double& left, double& right, double hot
     const double stageTwoDrive = 0.7 * d;
     const double stageTwoGain = 0.5 * d + 0.5;
 
-    double in[2] = {n * left, n * right};
-    double out[2] = {0.0, 0.0};
-    for (int j = 0; j < n; ++j)
-    {
-        double sub[2] = {in[0], in[1]};
-        legacyUpsampler.process(sub[0], sub[1]);
-        in[0] = in[1] = 0.0; // zero stuffing after the first sub-sample
-
-        for (int c = 0; c < 2; ++c)
-        {
-            OstrelChannelDSP& ch = channels[c];
-            double u = sub[c];
-            if (hot)
-                u = u + g * (fastTanh(d * u) / d * stageOneGain - u);
-            u = ch.legacyLowShelfState.process(u, legacyLowShelf);
-            u = ch.legacyHighShelfState.process(u, legacyHighShelf);
-            if (hot)
-                u = u + g * (fastTanh(stageTwoDrive * u) / stageTwoDrive * stageTwoGain - u);
-            sub[c] = u;
-        }
-
-        legacyDownsampler.process(sub[0], sub[1]);
-        out[0] = sub[0];
-        out[1] = sub[1];
-    }
-    left = out[0];
-    right = out[1];
+    legacyOversampler.process(left, right,
+                              [&](double(&sub)[2])
+                              {
+                                  for (int c = 0; c < 2; ++c)
+                                  {
+                                      OstrelChannelDSP& ch = channels[c];
+                                      double u = sub[c];
+                                      if (hot)
+                                          u = u + g * (fastTanh(d * u) / d * stageOneGain - u);
+                                      u = ch.legacyLowShelfState.process(u, legacyLowShelf);
+                                      u = ch.legacyHighShelfState.process(u, legacyHighShelf);
+                                      if (hot)
+                                          u = u + g * (fastTanh(stageTwoDrive * u) / stageTwoDrive * stageTwoGain - u);
+                                      sub[c] = u;
+                                  }
+                              });
 }

@@ -144,18 +144,13 @@ void OstrelDSP::processMixerModel(double& left, double& right)
     const double eL = inputCoupling(*this, stL, left, level);
     const double eR = inputCoupling(*this, stR, right, level);
 
-    const int n = channelOversampling;
-    const double stuffingGain = n;
-    double yL = 0.0, yR = 0.0;
-    for (int j = 0; j < n; ++j)
-    {
-        double xL = j == 0 ? stuffingGain * eL : 0.0;
-        double xR = j == 0 ? stuffingGain * eR : 0.0;
-        mixerUpsampler.process(xL, xR);
-        yL = processMixerSubSample(*this, stL, xL);
-        yR = processMixerSubSample(*this, stR, xR);
-        mixerDownsampler.process(yL, yR);
-    }
+    double yL = eL, yR = eR;
+    mixerOversampler.process(yL, yR,
+                             [&](double(&sub)[2])
+                             {
+                                 sub[0] = processMixerSubSample(*this, stL, sub[0]);
+                                 sub[1] = processMixerSubSample(*this, stR, sub[1]);
+                             });
 
     left = outputCouplingAndHiss(*this, stL, yL);
     right = outputCouplingAndHiss(*this, stR, yR);

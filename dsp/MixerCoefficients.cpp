@@ -37,8 +37,7 @@ void OstrelDSP::prepareMixer()
 {
     const int n = channelOversampling;
     const double oversampledRate = n * sampleRate;
-    mixerUpsampler.prepare(n);
-    mixerDownsampler.prepare(n);
+    mixerOversampler.prepare(n);
 
     mixerChannels[0].clearStageValues();
     mixerChannels[1].clearStageValues();

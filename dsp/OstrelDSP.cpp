@@ -73,10 +73,6 @@ OstrelDSP::OstrelDSP()
     tapeCurve.biasOffset = 0.0;
     tapeCurve.biasCurve = 0.0;
     tapeCurve.fcBuild(2.2);
-
-    for (auto* chain :
-         {&legacyUpsampler, &legacyDownsampler, &tapeUpsampler, &tapeDownsampler, &mixerUpsampler, &mixerDownsampler})
-        chain->prepare(4);
 }
 
 void OstrelDSP::prepare(double newSampleRate)
@@ -99,11 +95,9 @@ void OstrelDSP::prepare(double newSampleRate)
 
     const int factor = sampleRate > 60000.0 ? 4 : 8;
     tapeOversampling = factor;
-    tapeUpsampler.prepare(factor);
-    tapeDownsampler.prepare(factor);
+    tapeOversampler.prepare(factor);
     channelOversampling = factor;
-    legacyUpsampler.prepare(factor);
-    legacyDownsampler.prepare(factor);
+    legacyOversampler.prepare(factor);
 
     seedNoise();
     parkMeter();
@@ -178,10 +172,8 @@ void OstrelDSP::clearState()
     channels[0].reset();
     channels[1].reset();
     crosstalkLp[0] = crosstalkLp[1] = 0.0;
-    legacyUpsampler.clear();
-    legacyDownsampler.clear();
-    tapeUpsampler.clear();
-    tapeDownsampler.clear();
+    legacyOversampler.reset();
+    tapeOversampler.reset();
     clearMixerState();
 }
 
@@ -189,8 +181,7 @@ void OstrelDSP::clearMixerState()
 {
     mixerChannels[0].clearStageValues();
     mixerChannels[1].clearStageValues();
-    mixerUpsampler.clear();
-    mixerDownsampler.clear();
+    mixerOversampler.reset();
     seedGaussianNoise();
 }
 
@@ -208,8 +199,7 @@ void OstrelDSP::clearLegacyState()
         ch.dcBlockerX1 = 0.0;
         ch.dcBlockerY1 = 0.0;
     }
-    legacyUpsampler.clear();
-    legacyDownsampler.clear();
+    legacyOversampler.reset();
 }
 
 void OstrelDSP::seedNoise()

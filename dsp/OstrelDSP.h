@@ -1,9 +1,9 @@
 #pragma once
 
 #include "BiquadFilters.h"
-#include "EllipticOSChain.h"
 #include "LinearRamp.h"
 #include "NoiseGen.h"
+#include "StereoOversampler.h"
 #include "SwitchPositionGains.h"
 #include "TapeCurveV2.h"
 
@@ -292,9 +292,9 @@ public:
 
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
-    EllipticOSChainStereo legacyUpsampler, legacyDownsampler, tapeUpsampler, tapeDownsampler;
+    StereoOversampler legacyOversampler, tapeOversampler;
     MixerChannelState mixerChannels[2];
-    EllipticOSChainStereo mixerUpsampler, mixerDownsampler;
+    StereoOversampler mixerOversampler;
     double mixerEqB0 = 1.0, mixerEqB1 = 0.0, mixerEqB2 = 0.0, mixerEqB3 = 0.0, mixerEqA1 = 0.0, mixerEqA2 = 0.0,
            mixerEqA3 = 0.0;
     double lastLowPot = -1.0, lastHighPot = -1.0, lastEqRate = 0.0;

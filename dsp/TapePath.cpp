@@ -47,33 +47,21 @@ void OstrelDSP::applyCrosstalk(double& left, double& right)
 
 void OstrelDSP::processTapeOversampled(double& left, double& right)
 {
-    const int n = tapeOversampling;
     const double g = driveGain;
     const double blendShare = 0.45 * driveSmoothed; // share of the HF-loss low-pass
-    double in[2] = {n * left, n * right};
-    double out[2] = {0.0, 0.0};
 
-    for (int j = 0; j < n; ++j)
-    {
-        double sub[2] = {in[0], in[1]};
-        tapeUpsampler.process(sub[0], sub[1]);
-        in[0] = in[1] = 0.0; // zero stuffing after the first sub-sample
-
-        for (int c = 0; c < 2; ++c)
-        {
-            OstrelChannelDSP& ch = channels[c];
-            const double y = tapeCurve.processMemory(sub[c] * g, 0.08, slewAmount, ch.curvePrevIn, ch.curvePrevOut);
-            onePole(ch.tapeBlendLp, y, hfLossCoeff);
-            sub[c] = softClip((1.0 - blendShare) * y + blendShare * ch.tapeBlendLp, 0.8, 0.2);
-        }
-
-        tapeDownsampler.process(sub[0], sub[1]);
-        out[0] = sub[0];
-        out[1] = sub[1];
-    }
-
-    left = out[0];
-    right = out[1];
+    tapeOversampler.process(left, right,
+                            [&](double(&sub)[2])
+                            {
+                                for (int c = 0; c < 2; ++c)
+                                {
+                                    OstrelChannelDSP& ch = channels[c];
+                                    const double y = tapeCurve.processMemory(sub[c] * g, 0.08, slewAmount,
+                                                                             ch.curvePrevIn, ch.curvePrevOut);
+                                    onePole(ch.tapeBlendLp, y, hfLossCoeff);
+                                    sub[c] = softClip((1.0 - blendShare) * y + blendShare * ch.tapeBlendLp, 0.8, 0.2);
+                                }
+                            });
 }
 
 void OstrelDSP::processTape(double& left, double& right)

@@ -27,9 +27,9 @@ TEST(EngineLifecycle, OversamplingFactorAndSmearLengthFollowTheSampleRate)
         EXPECT_EQ(engine->channelOversampling, c.factor) << c.rate;
         EXPECT_EQ(engine->channels[0].smearLength, c.smear) << c.rate;
         EXPECT_EQ(engine->channels[1].smearLength, c.smear) << c.rate;
-        const auto& table = c.factor == 8 ? EllipticOSChainD::kSOS8x : EllipticOSChainD::kSOS4x;
-        EXPECT_EQ(engine->tapeUpsampler.coeffs[1][3][0], table[1][3]);
-        EXPECT_EQ(engine->legacyDownsampler.coeffs[1][3][1], table[1][3]);
+        EXPECT_EQ(engine->tapeOversampler.getFactor(), c.factor) << c.rate;
+        EXPECT_EQ(engine->legacyOversampler.getFactor(), c.factor) << c.rate;
+        EXPECT_EQ(engine->mixerOversampler.getFactor(), c.factor) << c.rate;
     }
 }
 

@@ -1,56 +1,126 @@
-// The elliptic up/down-sampling chains: table loading, DC gain, pass band and
-// stop band of a full up-and-down trip, and clearing.
+// The stereo oversampler: bit-exact against the plain per-channel elliptic
+// cascade, pass band and stop band of an up-and-down trip, and clearing.
 #include "EllipticOSChain.h"
+#include "StereoOversampler.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 namespace
 {
-// Up-samples one host sample by zero stuffing with gain n and down-samples it
-// again, with nothing in between.
-struct RoundTrip
+// One channel of the elliptic cascade as a scalar transposed direct form II,
+// written the obvious way; the oversampler must round exactly like it.
+struct ScalarCascade
 {
-    EllipticOSChainStereo up, down;
-    int factor;
+    const double (*table)[5];
+    double s1[6] = {}, s2[6] = {};
 
-    explicit RoundTrip(int n)
-        : factor(n)
+    double process(double x)
     {
-        up.prepare(n);
-        down.prepare(n);
-    }
-
-    void run(double& left, double& right)
-    {
-        for (int j = 0; j < factor; ++j)
+        for (int k = 0; k < 6; ++k)
         {
-            double l = j == 0 ? factor * left : 0.0;
-            double r = j == 0 ? factor * right : 0.0;
-            up.process(l, r);
-            down.process(l, r);
-            if (j == factor - 1)
-            {
-                left = l;
-                right = r;
-            }
+            const double* c = table[k];
+            const double y = c[0] * x + s1[k];
+            s1[k] = c[1] * x - c[3] * y + s2[k];
+            s2[k] = c[2] * x - c[4] * y;
+            x = y;
         }
+        return x;
     }
 };
 
-// Gain in dB of a full up-and-down trip for a host-rate sine, from the RMS
-// after the filters have settled.
+// A model with memory that treats the lanes differently, so a swapped lane,
+// a skipped or reordered call shows in the output.
+struct ReferenceModel
+{
+    double memory[2] = {};
+
+    void process(double& x, int lane)
+    {
+        memory[lane] = 0.7 * memory[lane] + (lane == 0 ? std::tanh(3.0 * x) : x * x - 0.5 * x);
+        x = memory[lane];
+    }
+};
+
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+TEST(StereoOversampler, RoundsExactlyLikeThePerChannelCascadeForBothFactorsAndModelForms)
+{
+    for (int factor : {4, 8})
+        for (bool lanesModel : {false, true})
+        {
+            const auto& table = factor == 8 ? EllipticOSChainD::kSOS8x : EllipticOSChainD::kSOS4x;
+            ScalarCascade up[2] = {{table}, {table}}, down[2] = {{table}, {table}};
+            ReferenceModel reference, tested;
+
+            StereoOversampler oversampler;
+            oversampler.prepare(factor);
+            ASSERT_EQ(oversampler.getFactor(), factor);
+
+            std::mt19937_64 random(1234);
+            std::uniform_real_distribution<double> level(-1.5, 1.5);
+            for (int i = 0; i < 3000; ++i)
+            {
+                // Mostly noise, with runs of exact and negative zeros and tiny values.
+                double in[2];
+                for (double& x : in)
+                {
+                    x = level(random);
+                    if (i % 97 < 5)
+                        x = (i % 2 == 0) ? 0.0 : -0.0;
+                    else if (i % 89 < 3)
+                        x *= 1e-300;
+                }
+
+                double expected[2] = {};
+                for (int j = 0; j < factor; ++j)
+                    for (int lane = 0; lane < 2; ++lane)
+                    {
+                        double x = up[lane].process(j == 0 ? factor * in[lane] : 0.0);
+                        if (lanesModel)
+                            x = x * x + 0.25;
+                        else
+                            reference.process(x, lane);
+                        expected[lane] = down[lane].process(x);
+                    }
+
+                double left = in[0], right = in[1];
+                if (lanesModel)
+                    oversampler.process(left, right, [](StereoLanes& x) { x = x * x + StereoLanes::of(0.25, 0.25); });
+                else
+                    oversampler.process(left, right,
+                                        [&](double(&sub)[2])
+                                        {
+                                            tested.process(sub[0], 0);
+                                            tested.process(sub[1], 1);
+                                        });
+
+                ASSERT_TRUE(sameBits(left, expected[0]))
+                    << "factor " << factor << " sample " << i << ": " << left << " vs " << expected[0];
+                ASSERT_TRUE(sameBits(right, expected[1]))
+                    << "factor " << factor << " sample " << i << ": " << right << " vs " << expected[1];
+            }
+        }
+}
+
+// Gain in dB of an up-and-down trip with nothing in between for a host-rate
+// sine, from the RMS after the filters have settled; the right lane carries
+// the inverted sine and must come out as the inverted left.
 double roundTripGainDb(int factor, double normalisedFrequency) // 1 = host Nyquist
 {
-    RoundTrip trip(factor);
+    StereoOversampler trip;
+    trip.prepare(factor);
     double inSquares = 0.0, outSquares = 0.0;
     for (int i = 0; i < 12000; ++i)
     {
-        const double x = std::sin(3.141592653589793 * normalisedFrequency * i);
+        const double x = normalisedFrequency == 0.0 ? 1.0 : std::sin(3.141592653589793 * normalisedFrequency * i);
         double l = x, r = -x;
-        trip.run(l, r);
-        EXPECT_EQ(l, -r); // both lanes filter alike
+        trip.process(l, r, [](double(&)[2]) {});
+        EXPECT_EQ(l, -r);
         if (i >= 4000)
         {
             inSquares += x * x;
@@ -60,64 +130,40 @@ double roundTripGainDb(int factor, double normalisedFrequency) // 1 = host Nyqui
     return 10.0 * std::log10(outSquares / inSquares);
 }
 
-TEST(OversamplingChain, PrepareLoadsTheFactorsTableIntoBothLanes)
+TEST(StereoOversampler, RoundTripKeepsDcAndMidBandAndStopsNearNyquist)
 {
     for (int factor : {4, 8})
     {
-        EllipticOSChainStereo chain;
-        chain.s1[2][1] = 5.0;
-        chain.prepare(factor);
-        const auto& table = factor == 8 ? EllipticOSChainD::kSOS8x : EllipticOSChainD::kSOS4x;
-        EXPECT_EQ(chain.numSections, 6);
-        for (int k = 0; k < 6; ++k)
-            for (int c = 0; c < 5; ++c)
-            {
-                EXPECT_EQ(chain.coeffs[k][c][0], table[k][c]);
-                EXPECT_EQ(chain.coeffs[k][c][1], table[k][c]);
-            }
-        EXPECT_EQ(chain.s1[2][1], 0.0);
+        EXPECT_NEAR(roundTripGainDb(factor, 0.0), 0.0, 1e-3) << factor;
+        EXPECT_NEAR(roundTripGainDb(factor, 0.5), 0.0, 0.2) << factor;
+        EXPECT_LT(roundTripGainDb(factor, 0.95), -30.0) << factor;
     }
 }
 
-TEST(OversamplingChain, UnityDcGainAndRoundTripPassesMidBandAndStopsNearNyquist)
+TEST(StereoOversampler, ResetAndPrepareForgetEarlierSignal)
 {
-    for (int factor : {4, 8})
+    for (bool viaPrepare : {false, true})
     {
-        // Each chain alone has unity DC gain at its own rate.
-        EllipticOSChainStereo chain;
-        chain.prepare(factor);
-        double l = 0.0, r = 0.0;
-        for (int i = 0; i < 20000; ++i)
+        StereoOversampler trip;
+        trip.prepare(8);
+        auto identity = [](double(&)[2]) {};
+        for (int i = 0; i < 100; ++i)
         {
-            l = 1.0;
-            r = 1.0;
-            chain.process(l, r);
+            double l = 1.0, r = -1.0;
+            trip.process(l, r, identity);
         }
-        EXPECT_NEAR(l, 1.0, 1e-5) << factor;
-
-        const double passDb = roundTripGainDb(factor, 0.5);
-        const double stopDb = roundTripGainDb(factor, 0.95);
-        EXPECT_NEAR(passDb, 0.0, 0.2) << factor;
-        EXPECT_LT(stopDb, -30.0) << factor;
-    }
-}
-
-TEST(OversamplingChain, ClearForgetsEarlierSignal)
-{
-    RoundTrip trip(8);
-    for (int i = 0; i < 100; ++i)
-    {
-        double l = 1.0, r = -1.0;
-        trip.run(l, r);
-    }
-    trip.up.clear();
-    trip.down.clear();
-    for (int i = 0; i < 50; ++i)
-    {
-        double l = 0.0, r = 0.0;
-        trip.run(l, r);
-        ASSERT_EQ(l, 0.0);
-        ASSERT_EQ(r, 0.0);
+        if (viaPrepare)
+            trip.prepare(4);
+        else
+            trip.reset();
+        EXPECT_EQ(trip.getFactor(), viaPrepare ? 4 : 8);
+        for (int i = 0; i < 50; ++i)
+        {
+            double l = 0.0, r = 0.0;
+            trip.process(l, r, identity);
+            ASSERT_EQ(l, 0.0);
+            ASSERT_EQ(r, 0.0);
+        }
     }
 }
 } // namespace

@@ -1,0 +1,22 @@
+#include "StereoOversampler.h"
+
+#include "EllipticOSChain.h"
+
+void StereoOversampler::prepare(int newFactor)
+{
+    factor = newFactor == 8 ? 8 : 4;
+    const double(&table)[6][5] = factor == 8 ? EllipticOSChainD::kSOS8x : EllipticOSChainD::kSOS4x;
+    for (int k = 0; k < kNumSections; ++k)
+    {
+        const double* row = table[k];
+        coeffs[k] = {StereoLanes::of(row[0], row[0]), StereoLanes::of(row[1], row[1]), StereoLanes::of(row[2], row[2]),
+                     StereoLanes::of(row[3], row[3]), StereoLanes::of(row[4], row[4])};
+    }
+    reset();
+}
+
+void StereoOversampler::reset()
+{
+    for (int k = 0; k < kNumSections; ++k)
+        upState.s1[k] = upState.s2[k] = downState.s1[k] = downState.s2[k] = StereoLanes::zero();
+}

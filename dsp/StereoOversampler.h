@@ -1,0 +1,110 @@
+#pragma once
+
+#include "StereoLanes.h"
+
+#include <type_traits>
+
+// Runs a stereo model at 4 or 8 times the host rate: zero-stuffing
+// up-sampler, the model once per sub-sample, down-sampler. Both filters are
+// the factor's elliptic low-pass (EllipticOSChain.h): six second-order
+// sections in transposed direct form II, left and right as the two lanes of
+// one StereoLanes.
+//
+// For one host sample the up-sampler's state is held in locals across all its
+// sub-samples, then the model runs, then the down-sampler likewise; the result
+// is the same, rounding for rounding, as interleaving the three per sub-sample,
+// since neither filter depends on the model's state.
+class StereoOversampler
+{
+public:
+    static constexpr int kMaxFactor = 8;
+
+    StereoOversampler() { prepare(4); }
+
+    // Takes factor 8 (for 8) or 4 (any other value), loads its filter and
+    // clears the state.
+    void prepare(int factor);
+
+    // Clears both filters' state; keeps the factor.
+    void reset();
+
+    // The oversampling factor in use, 4 or 8.
+    int getFactor() const { return factor; }
+
+    // Processes one host sample in place. Sub-sample 0 up-samples n*x and the
+    // others 0 (zero stuffing with gain n); model(sub) is called for each
+    // sub-sample in order with sub = {left, right} to change in place (a model
+    // taking StereoLanes& gets the pair as lanes instead); the host-rate
+    // output is the down-sampler's output for the last sub-sample.
+    template <class Model>
+    void process(double& left, double& right, Model&& model)
+    {
+        const int n = factor;
+        double sub[kMaxFactor][2];
+
+        Sections state = upState;
+        StereoLanes x = StereoLanes::of(n * left, n * right);
+        for (int j = 0; j < n; ++j)
+        {
+            runSections(x, state).store(sub[j]);
+            x = StereoLanes::zero();
+        }
+        upState = state;
+
+        for (int j = 0; j < n; ++j)
+        {
+            if constexpr (std::is_invocable_v<Model&, StereoLanes&>)
+            {
+                StereoLanes lanes = StereoLanes::load(sub[j]);
+                model(lanes);
+                lanes.store(sub[j]);
+            }
+            else
+                model(sub[j]);
+        }
+
+        state = downState;
+        StereoLanes y = StereoLanes::zero();
+        for (int j = 0; j < n; ++j)
+            y = runSections(StereoLanes::load(sub[j]), state);
+        downState = state;
+
+        double out[2];
+        y.store(out);
+        left = out[0];
+        right = out[1];
+    }
+
+private:
+    static constexpr int kNumSections = 6;
+
+    // Rows (b0, b1, b2, a1, a2) of one section in both lanes, a0 = 1 implied.
+    struct SectionCoeffs
+    {
+        StereoLanes b0, b1, b2, a1, a2;
+    };
+
+    // The two state values of each section.
+    struct Sections
+    {
+        StereoLanes s1[kNumSections], s2[kNumSections];
+    };
+
+    // One sample through the six sections; returns the cascade's output.
+    StereoLanes runSections(StereoLanes x, Sections& state) const
+    {
+        for (int k = 0; k < kNumSections; ++k)
+        {
+            const SectionCoeffs& c = coeffs[k];
+            const StereoLanes y = c.b0 * x + state.s1[k];
+            state.s1[k] = c.b1 * x - c.a1 * y + state.s2[k];
+            state.s2[k] = c.b2 * x - c.a2 * y;
+            x = y;
+        }
+        return x;
+    }
+
+    int factor = 4;
+    SectionCoeffs coeffs[kNumSections];
+    Sections upState, downState;
+};
