@@ -36,20 +36,20 @@ void OstrelDSP::processLegacyOversampled(double& left, double& right, double hot
     const double stageTwoDrive = 0.7 * d;
     const double stageTwoGain = 0.5 * d + 0.5;
 
-    legacyOversampler.process(left, right,
-                              [&](double(&sub)[2])
-                              {
-                                  for (int c = 0; c < 2; ++c)
-                                  {
-                                      OstrelChannelDSP& ch = channels[c];
-                                      double u = sub[c];
-                                      if (hot)
-                                          u = u + g * (fastTanh(d * u) / d * stageOneGain - u);
-                                      u = ch.legacyLowShelfState.process(u, legacyLowShelf);
-                                      u = ch.legacyHighShelfState.process(u, legacyHighShelf);
-                                      if (hot)
-                                          u = u + g * (fastTanh(stageTwoDrive * u) / stageTwoDrive * stageTwoGain - u);
-                                      sub[c] = u;
-                                  }
-                              });
+    auto preampSubSample = [&](double(&sub)[2])
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            OstrelChannelDSP& ch = channels[c];
+            double u = sub[c];
+            if (hot)
+                u = u + g * (fastTanh(d * u) / d * stageOneGain - u);
+            u = ch.legacyLowShelfState.process(u, legacyLowShelf);
+            u = ch.legacyHighShelfState.process(u, legacyHighShelf);
+            if (hot)
+                u = u + g * (fastTanh(stageTwoDrive * u) / stageTwoDrive * stageTwoGain - u);
+            sub[c] = u;
+        }
+    };
+    legacyOversampler.process(left, right, preampSubSample);
 }

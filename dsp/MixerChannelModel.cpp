@@ -144,13 +144,13 @@ void OstrelDSP::processMixerModel(double& left, double& right)
     const double eL = inputCoupling(*this, stL, left, level);
     const double eR = inputCoupling(*this, stR, right, level);
 
-    double yL = eL, yR = eR;
-    mixerOversampler.process(yL, yR,
-                             [&](double(&sub)[2])
-                             {
-                                 sub[0] = processMixerSubSample(*this, stL, sub[0]);
-                                 sub[1] = processMixerSubSample(*this, stR, sub[1]);
-                             });
+    auto channelSubSample = [&](double(&sub)[2])
+    {
+        sub[0] = processMixerSubSample(*this, stL, sub[0]);
+        sub[1] = processMixerSubSample(*this, stR, sub[1]);
+    };
+    double yL = eL, yR = eR; // in: the coupled input; out: the model's host-rate output
+    mixerOversampler.process(yL, yR, channelSubSample);
 
     left = outputCouplingAndHiss(*this, stL, yL);
     right = outputCouplingAndHiss(*this, stR, yR);

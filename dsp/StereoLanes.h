@@ -14,28 +14,67 @@ struct StereoLanes
 #if defined(__SSE2__)
     __m128d v;
 
-    static StereoLanes of(double left, double right) { return {_mm_set_pd(right, left)}; }
-    static StereoLanes zero() { return {_mm_setzero_pd()}; }
-    static StereoLanes load(const double (&pair)[2]) { return {_mm_loadu_pd(pair)}; }
-    void store(double (&pair)[2]) const { _mm_storeu_pd(pair, v); }
+    static StereoLanes of(double left, double right)
+    {
+        return {_mm_set_pd(right, left)};
+    }
+    static StereoLanes zero()
+    {
+        return {_mm_setzero_pd()};
+    }
+    static StereoLanes load(const double (&pair)[2])
+    {
+        return {_mm_loadu_pd(pair)};
+    }
+    void store(double (&pair)[2]) const
+    {
+        _mm_storeu_pd(pair, v);
+    }
 
-    friend StereoLanes operator+(StereoLanes a, StereoLanes b) { return {_mm_add_pd(a.v, b.v)}; }
-    friend StereoLanes operator-(StereoLanes a, StereoLanes b) { return {_mm_sub_pd(a.v, b.v)}; }
-    friend StereoLanes operator*(StereoLanes a, StereoLanes b) { return {_mm_mul_pd(a.v, b.v)}; }
+    friend StereoLanes operator+(StereoLanes a, StereoLanes b)
+    {
+        return {_mm_add_pd(a.v, b.v)};
+    }
+    friend StereoLanes operator-(StereoLanes a, StereoLanes b)
+    {
+        return {_mm_sub_pd(a.v, b.v)};
+    }
+    friend StereoLanes operator*(StereoLanes a, StereoLanes b)
+    {
+        return {_mm_mul_pd(a.v, b.v)};
+    }
 #else
     double left, right;
 
-    static StereoLanes of(double l, double r) { return {l, r}; }
-    static StereoLanes zero() { return {0.0, 0.0}; }
-    static StereoLanes load(const double (&pair)[2]) { return {pair[0], pair[1]}; }
+    static StereoLanes of(double l, double r)
+    {
+        return {l, r};
+    }
+    static StereoLanes zero()
+    {
+        return {0.0, 0.0};
+    }
+    static StereoLanes load(const double (&pair)[2])
+    {
+        return {pair[0], pair[1]};
+    }
     void store(double (&pair)[2]) const
     {
         pair[0] = left;
         pair[1] = right;
     }
 
-    friend StereoLanes operator+(StereoLanes a, StereoLanes b) { return {a.left + b.left, a.right + b.right}; }
-    friend StereoLanes operator-(StereoLanes a, StereoLanes b) { return {a.left - b.left, a.right - b.right}; }
-    friend StereoLanes operator*(StereoLanes a, StereoLanes b) { return {a.left * b.left, a.right * b.right}; }
+    friend StereoLanes operator+(StereoLanes a, StereoLanes b)
+    {
+        return {a.left + b.left, a.right + b.right};
+    }
+    friend StereoLanes operator-(StereoLanes a, StereoLanes b)
+    {
+        return {a.left - b.left, a.right - b.right};
+    }
+    friend StereoLanes operator*(StereoLanes a, StereoLanes b)
+    {
+        return {a.left * b.left, a.right * b.right};
+    }
 #endif
 };

@@ -50,18 +50,17 @@ void OstrelDSP::processTapeOversampled(double& left, double& right)
     const double g = driveGain;
     const double blendShare = 0.45 * driveSmoothed; // share of the HF-loss low-pass
 
-    tapeOversampler.process(left, right,
-                            [&](double(&sub)[2])
-                            {
-                                for (int c = 0; c < 2; ++c)
-                                {
-                                    OstrelChannelDSP& ch = channels[c];
-                                    const double y = tapeCurve.processMemory(sub[c] * g, 0.08, slewAmount,
-                                                                             ch.curvePrevIn, ch.curvePrevOut);
-                                    onePole(ch.tapeBlendLp, y, hfLossCoeff);
-                                    sub[c] = softClip((1.0 - blendShare) * y + blendShare * ch.tapeBlendLp, 0.8, 0.2);
-                                }
-                            });
+    auto recordSubSample = [&](double(&sub)[2])
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            OstrelChannelDSP& ch = channels[c];
+            const double y = tapeCurve.processMemory(sub[c] * g, 0.08, slewAmount, ch.curvePrevIn, ch.curvePrevOut);
+            onePole(ch.tapeBlendLp, y, hfLossCoeff);
+            sub[c] = softClip((1.0 - blendShare) * y + blendShare * ch.tapeBlendLp, 0.8, 0.2);
+        }
+    };
+    tapeOversampler.process(left, right, recordSubSample);
 }
 
 void OstrelDSP::processTape(double& left, double& right)

@@ -46,7 +46,10 @@ struct ReferenceModel
     }
 };
 
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 TEST(StereoOversampler, RoundsExactlyLikeThePerChannelCascadeForBothFactorsAndModelForms)
 {
