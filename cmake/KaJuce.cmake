@@ -49,9 +49,12 @@ else()
     set(KA_JUCE_IMAGE_LIBS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()
 add_library(ka_juce STATIC)
+# Its recommended optimisation flags apply to the framework's own sources:
+# passed on, they would come last on every user's command line and override
+# the test code's lighter optimisation (tests/CMakeLists.txt).
 target_link_libraries(ka_juce
-    PRIVATE juce::juce_audio_processors juce::juce_gui_extra
-    PUBLIC ka_juce_headers juce::juce_recommended_config_flags ${KA_JUCE_IMAGE_LIBS})
+    PRIVATE juce::juce_audio_processors juce::juce_gui_extra juce::juce_recommended_config_flags
+    PUBLIC ka_juce_headers ${KA_JUCE_IMAGE_LIBS})
 # The plug-in module exports its entry points only: the framework's symbols
 # stay inside it and never bind to another copy of the framework in the host.
 set_target_properties(ka_juce PROPERTIES

@@ -12,8 +12,7 @@ set(KA_TEST_PCH_SOURCE "${CMAKE_CURRENT_BINARY_DIR}/ka_test_pch.cpp")
 file(CONFIGURE OUTPUT "${KA_TEST_PCH_SOURCE}" CONTENT "// Carries the precompiled headers only.\n")
 
 add_library(ka_test_pch OBJECT EXCLUDE_FROM_ALL "${KA_TEST_PCH_SOURCE}")
-target_link_libraries(ka_test_pch PRIVATE
-    ka_juce_headers juce::juce_recommended_config_flags GTest::gtest ka_warnings)
+target_link_libraries(ka_test_pch PRIVATE ka_juce_headers GTest::gtest ka_warnings)
 set_target_properties(ka_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
 if(NOT WIN32) # Windows executables are not compiled position-independent
     target_compile_options(ka_test_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})

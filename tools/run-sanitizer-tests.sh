@@ -18,14 +18,13 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 JOBS="$(nproc)"
 cd "$ROOT"
 
-SANITIZED_TESTS="tests/dsp/dsp_tests tests/processor/processor_tests tests/processor/processor_state_tests
+# The longest first: the programs run side by side, one per core.
+SANITIZED_TESTS="tests/processor/processor_tests tests/dsp/dsp_tests tests/processor/processor_state_tests
                  tests/processor/processor_preset_tests tests/processor/processor_thread_tests"
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$JOBS"
-for test in $SANITIZED_TESTS; do
-    echo "== address and undefined-behaviour sanitizers: $test"
-    UBSAN_OPTIONS=print_stacktrace=1 "build-fuzz/$test" --gtest_brief=1
-done
+echo $SANITIZED_TESTS | tr ' ' '\n' | xargs -P"$JOBS" -I{} sh -c \
+    'echo "== address and undefined-behaviour sanitizers: {}"; UBSAN_OPTIONS=print_stacktrace=1 "build-fuzz/{}" --gtest_brief=1'
 
 mkdir -p build-fuzz/corpus build-fuzz/artifacts
 build-fuzz/tests/fuzz/state_blob_fuzzer -max_total_time=60 -timeout=10 -max_len=16384 \

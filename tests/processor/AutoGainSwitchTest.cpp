@@ -119,15 +119,20 @@ std::string describe(Switches s)
 }
 } // namespace
 
-// Every change between two settings of the three level switches, in both
-// models: with automatic gain on, the peak across the switch (crossfades and
+// Every change between two settings of the three level switches, in each
+// model: with automatic gain on, the peak across the switch (crossfades and
 // the 50 ms compensation glide included) rises above the settled peaks by at
 // most 1 dB more than it does without automatic gain (the worst case measures
 // about 0.3 dB; it was 19 dB in LEGACY and 20 dB in MIXER with a single
 // compensation ramp per model, and 6 dB in LEGACY while its clippers could
 // overshoot their ceiling across a jump).
-TEST(AutoGainSwitch, CompensationAddsNoTransientAcrossAnySwitch)
+class AutoGainSwitch : public testing::TestWithParam<const char*>
 {
+};
+
+TEST_P(AutoGainSwitch, CompensationAddsNoTransientAcrossAnySwitch)
+{
+    const char* model = GetParam();
     std::vector<Switches> settings;
     for (bool tapeIn : {false, true})
         for (bool hot : {false, true})
@@ -135,17 +140,19 @@ TEST(AutoGainSwitch, CompensationAddsNoTransientAcrossAnySwitch)
                 settings.push_back({tapeIn, hot, dbx});
 
     constexpr float marginDb = 1.0f;
-    for (const char* model : {"MIXER", "LEGACY"})
-        for (const auto from : settings)
-            for (const auto to : settings)
-            {
-                if (from.tapeIn == to.tapeIn && from.hot == to.hot && from.dbx == to.dbx)
-                    continue;
+    for (const auto from : settings)
+        for (const auto to : settings)
+        {
+            if (from.tapeIn == to.tapeIn && from.hot == to.hot && from.dbx == to.dbx)
+                continue;
 
-                const float withoutAutoGain = Session(model, false).overshootDb(from, to);
-                const float withAutoGain = Session(model, true).overshootDb(from, to);
-                EXPECT_LE(withAutoGain, std::max(0.0f, withoutAutoGain) + marginDb)
-                    << model << ": " << describe(from) << " -> " << describe(to) << " (without automatic gain "
-                    << withoutAutoGain << " dB)";
-            }
+            const float withoutAutoGain = Session(model, false).overshootDb(from, to);
+            const float withAutoGain = Session(model, true).overshootDb(from, to);
+            EXPECT_LE(withAutoGain, std::max(0.0f, withoutAutoGain) + marginDb)
+                << model << ": " << describe(from) << " -> " << describe(to) << " (without automatic gain "
+                << withoutAutoGain << " dB)";
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, AutoGainSwitch, testing::Values("MIXER", "LEGACY"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

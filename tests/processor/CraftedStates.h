@@ -28,7 +28,9 @@ inline std::string param(const std::string& id, const std::string& value)
 
 inline std::string state(const std::string& rootAttributes, const std::string& children)
 {
-    return declaration() + "<OstrelParams " + rootAttributes + ">" + children + "</OstrelParams>";
+    std::string text = declaration();
+    text.append("<OstrelParams ").append(rootAttributes).append(">").append(children).append("</OstrelParams>");
+    return text;
 }
 
 // The state blob layout around a text: "VC2!", the text's length (32 bits,

@@ -20,11 +20,7 @@ cmake --build "$LINUX_BUILD" -j"$JOBS" --target vst3_linux_reference
 KA_LINUX_REFERENCE="$LINUX_BUILD/tests/windows/linux-reference.kar" \
     "$ROOT/tools/windows/build.sh" all
 
-# Linux-only under wine:
-# - fingerprints.*: bit-exact hashes of the output; the Windows maths library
-#   rounds the MIXER model's last bits differently (windows.windows_vst3_tests
-#   bounds the difference against the Linux module instead);
-# - kit_tests: the framework draws text with GDI under mingw (other font names
-#   and metrics), and its message-dispatch helper's waits time out under wine.
+# The fingerprints and the kit's own tests are Linux-only and not built in the
+# Windows tree (tests/CMakeLists.txt, tests/kit/CMakeLists.txt say why).
 "$ROOT/tests/windows/run-under-wine.sh" "$BUILD/wineprefix" \
-    ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" -E '^(fingerprints\.|kit_tests$)'
+    ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"
