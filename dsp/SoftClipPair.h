@@ -36,9 +36,12 @@ inline __m128d softClipPair(__m128d x, double threshold, double width)
     const __m128d t = _mm_set1_pd(threshold);
     const __m128d w = _mm_set1_pd(width);
     const __m128d d = absPair(x);
+    const __m128d inside = _mm_cmple_pd(d, t);
+    if (_mm_movemask_pd(inside) == 3)
+        return x; // both lanes linear, the common case: no knee to compute
     const __m128d e = _mm_div_pd(_mm_sub_pd(d, t), w);
     const __m128d sign = selectPair(_mm_cmpge_pd(x, _mm_setzero_pd()), _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
     const __m128d knee = _mm_mul_pd(sign, _mm_add_pd(t, _mm_mul_pd(w, fastTanhPair(e))));
-    return selectPair(_mm_cmple_pd(d, t), x, knee);
+    return selectPair(inside, x, knee);
 }
 #endif

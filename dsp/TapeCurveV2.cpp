@@ -105,6 +105,8 @@ void TapeCurveV2::fcBuild(double p)
                 pairLowHigh[lanesAbove][i][lane] = (lanesAbove >> lane) & 1 ? highPoly[i] : lowPoly[i];
         pairRoot[i][0] = pairRoot[i][1] = rootPoly[i];
     }
+    for (int j = 0; j <= 40; ++j)
+        twicePow2Table[j] = 2.0 * pow2Table[j];
 #endif
 }
 

@@ -39,12 +39,12 @@ struct TapeCurveV2
     double processMemory(double x, double feedback, double slew, double& prevIn, double& prevOut) const;
 
 #if defined(__SSE2__)
-    // The same polynomials laid out for two lanes evaluated at once (lane 0 in
-    // the low half of each pair). pairLowHigh[s] holds, per coefficient, lowPoly
-    // or highPoly for each lane: bit 0 of s set means lane 0 needs highPoly, bit
-    // 1 the same for lane 1. Filled by fcBuild.
+    // The polynomials with each coefficient doubled into a pair, for two lanes
+    // evaluated at once (aligned loads), and the power table times two. Filled
+    // by fcBuild.
     alignas(16) double pairLowHigh[4][16][2] = {};
     alignas(16) double pairRoot[16][2] = {};
+    double twicePow2Table[41] = {};
 
     // curve() of each lane, with the very same operations per lane.
     __m128d curvePair(__m128d x) const;
@@ -72,6 +72,12 @@ inline __m128d evaluateEstrinPair(const double (*s)[2], __m128d g)
     return _mm_add_pd(_mm_mul_pd(high, _mm_mul_pd(g4, g4)), low);
 }
 
+// The operations on the path from one sample's output to the next sample's
+// are few and short here, because that feedback path limits the speed: both
+// polynomials are evaluated and one is picked after (no wait for the pick),
+// 2m is built from the bits (2.0 * m is exact) and the doubling of z is folded
+// into its power of two (doubling commutes with rounding while nothing
+// underflows, and z stays above 2^-120).
 inline __m128d TapeCurveV2::curvePair(__m128d x) const
 {
     const __m128d e = _mm_mul_pd(absPair(x), _mm_set1_pd(invScale));
@@ -82,20 +88,18 @@ inline __m128d TapeCurveV2::curvePair(__m128d x) const
     const __m128i k = _mm_sub_epi32(exponent, _mm_set_epi32(0, 1023, 0, 1023));
     // f = k >= 0 ? k : -k - 1, at most 40 (0..1024 fits a 16-bit word).
     const __m128i f = _mm_min_epi16(_mm_xor_si128(k, _mm_srai_epi32(k, 31)), _mm_set_epi32(0, 40, 0, 40));
-    const __m128i mantissaBits = _mm_or_si128(_mm_and_si128(bits, _mm_set1_epi64x(0x000fffffffffffffll)),
-                                              _mm_set1_epi64x(0x3ff0000000000000ll));
-    const __m128d m = _mm_castsi128_pd(mantissaBits);
-    const __m128d g = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(2.0), m), _mm_set1_pd(3.0));
+    const __m128d twiceM = _mm_or_pd(_mm_and_pd(e, _mm_castsi128_pd(_mm_set1_epi64x(0x000fffffffffffffll))),
+                                     _mm_castsi128_pd(_mm_set1_epi64x(0x4000000000000000ll)));
+    const __m128d g = _mm_sub_pd(twiceM, _mm_set1_pd(3.0));
 
     const __m128d above = _mm_cmpge_pd(e, _mm_set1_pd(1.0));
-    const __m128d powerOfTwo =
-        _mm_set_pd(pow2Table[_mm_extract_epi16(f, 4)], pow2Table[_mm_extract_epi16(f, 0)]);
-    const __m128d z = _mm_mul_pd(evaluateEstrinPair(pairLowHigh[_mm_movemask_pd(above)], g), powerOfTwo);
-    const __m128d r =
-        evaluateEstrinPair(pairRoot, _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(2.0), z), _mm_set1_pd(1.0)));
+    const __m128d twicePowerOfTwo =
+        _mm_set_pd(twicePow2Table[_mm_extract_epi16(f, 4)], twicePow2Table[_mm_extract_epi16(f, 0)]);
+    const __m128d fit = evaluateEstrinPair(pairLowHigh[_mm_movemask_pd(above)], g);
+    const __m128d r = evaluateEstrinPair(pairRoot, _mm_sub_pd(_mm_mul_pd(fit, twicePowerOfTwo), _mm_set1_pd(1.0)));
     const __m128d signedScale =
         selectPair(_mm_cmpge_pd(x, _mm_setzero_pd()), _mm_set1_pd(scale), _mm_set1_pd(-scale));
-    return selectPair(above, _mm_mul_pd(signedScale, r), _mm_mul_pd(x, r));
+    return _mm_mul_pd(selectPair(above, signedScale, x), r);
 }
 
 inline __m128d TapeCurveV2::processMemoryPair(__m128d x, __m128d feedback, __m128d slew, __m128d& prevIn,
