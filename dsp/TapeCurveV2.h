@@ -39,9 +39,11 @@ struct TapeCurveV2
     double processMemory(double x, double feedback, double slew, double& prevIn, double& prevOut) const;
 
 #if defined(__SSE2__)
-    // The polynomials with each coefficient doubled into a pair, for two lanes
-    // evaluated at once (aligned loads), and the power table times two. Filled
-    // by fcBuild.
+    // The fits laid out for two lanes evaluated at once (lane 0 in the low half
+    // of each pair). pairLowHigh[s] holds, per coefficient, lowPoly or highPoly
+    // for each lane: bit 0 of s set means lane 0 needs highPoly, bit 1 the same
+    // for lane 1. The power table is kept doubled (see curvePair). Filled by
+    // fcBuild.
     alignas(16) double pairLowHigh[4][16][2] = {};
     alignas(16) double pairRoot[16][2] = {};
     double twicePow2Table[41] = {};
@@ -72,12 +74,12 @@ inline __m128d evaluateEstrinPair(const double (*s)[2], __m128d g)
     return _mm_add_pd(_mm_mul_pd(high, _mm_mul_pd(g4, g4)), low);
 }
 
-// The operations on the path from one sample's output to the next sample's
-// are few and short here, because that feedback path limits the speed: both
-// polynomials are evaluated and one is picked after (no wait for the pick),
-// 2m is built from the bits (2.0 * m is exact) and the doubling of z is folded
+// The path from one sample's output to the next sample's input limits the
+// speed of the record stage, so it is kept short where that changes no bit:
+// 2m is built from the bits (2.0 * m is exact), the doubling of z is folded
 // into its power of two (doubling commutes with rounding while nothing
-// underflows, and z stays above 2^-120).
+// underflows, and z stays above 2^-120), and the factor of the last multiply
+// is picked before it rather than picking between two products.
 inline __m128d TapeCurveV2::curvePair(__m128d x) const
 {
     const __m128d e = _mm_mul_pd(absPair(x), _mm_set1_pd(invScale));
