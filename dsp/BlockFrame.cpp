@@ -91,7 +91,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
     updateHissBlockValues();
 
     const double tapeTypeD = tapeType;
-    tapeCurve.set((1.0 - 0.26 * underBias) * (0.4 + 0.04999999999999999 * tapeTypeD)
+    tapeRecord.curve.set((1.0 - 0.26 * underBias) * (0.4 + 0.04999999999999999 * tapeTypeD)
                       * (1.0 + 0.12 * overBias - 0.22 * overBias * overBias),
                   2.2 - 0.55 * underBias + 0.3 * overBias, 0.004 + 0.028 * underBias * underBias);
 

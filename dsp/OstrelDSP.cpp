@@ -29,7 +29,6 @@ void OstrelChannelDSP::reset()
 {
     legacyHighPassState.clear();
     headBumpState.clear();
-    tapeBlendLp = 0.0;
     dcBlockerX1 = dcBlockerY1 = 0.0;
     std::fill(std::begin(lfoPhase), std::end(lfoPhase), 0.0);
     slowDrift = 0.0;
@@ -62,18 +61,10 @@ void OstrelChannelDSP::reset()
     wowNoiseLp[0] = wowNoiseLp[1] = 0.0;
     depthNoiseLp[0] = depthNoiseLp[1] = 0.0;
     spacingLossLp = 0.0;
-    curvePrevIn = curvePrevOut = 0.0;
     hissSmoothLp = hissEnvelope = 0.0;
 }
 
-OstrelDSP::OstrelDSP()
-{
-    tapeCurve.scale = 0.5;
-    tapeCurve.invScale = 2.0;
-    tapeCurve.biasOffset = 0.0;
-    tapeCurve.biasCurve = 0.0;
-    tapeCurve.fcBuild(2.2);
-}
+OstrelDSP::OstrelDSP() = default;
 
 void OstrelDSP::prepare(double newSampleRate)
 {
@@ -85,6 +76,7 @@ void OstrelDSP::prepare(double newSampleRate)
 
     channels[0].reset();
     channels[1].reset();
+    tapeRecord.reset();
 
     // Smallest power of two from 512 that holds 4 ms plus the interpolation
     // margin, at most the buffer.
@@ -171,6 +163,7 @@ void OstrelDSP::clearState()
 {
     channels[0].reset();
     channels[1].reset();
+    tapeRecord.reset();
     crosstalkLp[0] = crosstalkLp[1] = 0.0;
     legacyOversampler.reset();
     tapeOversampler.reset();

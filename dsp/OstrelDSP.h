@@ -5,7 +5,7 @@
 #include "NoiseGen.h"
 #include "StereoOversampler.h"
 #include "SwitchPositionGains.h"
-#include "TapeCurveV2.h"
+#include "TapeRecordStage.h"
 
 #include <atomic>
 #include <cstdint>
@@ -57,7 +57,6 @@ struct OstrelChannelDSP
 {
     BiquadState legacyHighPassState;
     BiquadState headBumpState;
-    double tapeBlendLp = 0.0;
     double dcBlockerX1 = 0.0, dcBlockerY1 = 0.0;
     double lfoPhase[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     double slowDrift = 0.0;
@@ -89,7 +88,6 @@ struct OstrelChannelDSP
     double wowNoiseLp[2] = {0.0, 0.0};
     double depthNoiseLp[2] = {0.0, 0.0};
     double spacingLossLp = 0.0;
-    double curvePrevIn = 0.0, curvePrevOut = 0.0;
     double hissSmoothLp = 0.0, hissEnvelope = 0.0;
 
     // Clears every state and buffer; smearLength and the noise states stay.
@@ -161,7 +159,7 @@ public:
 
     // ---- Per-block values of the stages (block start, after the tape curve inputs) ----
 
-    // driveAmount, driveGainTarget, biasLevelGain, crosstalkGain, slewAmount.
+    // driveAmount, driveGainTarget, biasLevelGain, crosstalkGain, the record stage's slew amount.
     void updateTapePathBlockValues();
     // wowDepthScale, modNoiseDepth, dropoutWearSquared.
     void updateTransportBlockValues();
@@ -252,7 +250,6 @@ public:
     // ---- Smoothed controls ----------------------------------------------
     double driveSmoothed = 0.0, inputCubeSmoothed = 0.5, outputGainSmoothed = 1.0, blendSmoothed = 0.0,
            gainModeSmoothed = 0.0, flutterSmoothed = 0.0, wearSmoothed = 0.0, biasSmoothed = 0.5;
-    TapeCurveV2 tapeCurve;
     double biasLevelGain = 1.0;
     double driveGainTarget = 1.0, driveGain = 1.0;
     double lowGainSmoothed = 0.5, highGainSmoothed = 0.5;
@@ -266,7 +263,6 @@ public:
     BiquadCoeffs legacyHighPass;
     BiquadCoeffs headBump;
     int tapeOversampling = 4;
-    double hfLossCoeff = 0.0;
     double flutterNoiseCoeff = 0.0, wowNoiseCoeff = 0.0, depthNoiseCoeff = 0.0;
     double flutterNoiseNorm = 1.0, wowNoiseNorm = 1.0, depthNoiseNorm = 1.0;
     double spacingLossCoeff = 0.0;
@@ -292,6 +288,7 @@ public:
 
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
+    TapeRecordStage tapeRecord; // the oversampled record stage of both channels
     StereoOversampler legacyOversampler, tapeOversampler;
     MixerChannelState mixerChannels[2];
     StereoOversampler mixerOversampler;
@@ -323,7 +320,7 @@ public:
     int echoDelaySamples = 0;               // Ghost echo delay J
     bool blockTargetIsMixer = false;        // the model read at block start
     double driveAmount = 0.0;               // target of driveSmoothed
-    double crosstalkGain = 0.0, slewAmount = 0.0;
+    double crosstalkGain = 0.0;
     double wowDepthScale = 1.0, modNoiseDepth = 0.0, dropoutWearSquared = 0.0;
     double hissWearAmount = 0.0, hissLevel = 0.0;
 

@@ -81,7 +81,7 @@ void OstrelDSP::updateCoefficients()
         const double fc = (1.0 - 0.18 * worn) * hfCut * (1.0 - 0.22 * drive);
         const double k = fc < 3500.0 ? 4.547284088339568e-05 : 1.0 / (fc * 6.28318530718);
         const double a = 1.0 / (fs * k + 1.0);
-        hfLossCoeff = 1.0 - std::pow(1.0 - a, 2.0 / tapeOversampling);
+        tapeRecord.hfLossCoeff = 1.0 - std::pow(1.0 - a, 2.0 / tapeOversampling);
     }
 
     playbackLowPass = designTapeLowPass(limitDesignFrequency(std::max(4000.0, hfCut), fs), fs);

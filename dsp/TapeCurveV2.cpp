@@ -96,6 +96,18 @@ void TapeCurveV2::fcBuild(double p)
     for (int j = 0; j <= 40; ++j)
         pow2Table[j] = std::exp2(-p * j);
     fitPower = p;
+
+#if defined(__SSE2__)
+    for (int i = 0; i < 16; ++i)
+    {
+        for (int lanesAbove = 0; lanesAbove < 4; ++lanesAbove)
+            for (int lane = 0; lane < 2; ++lane)
+                pairLowHigh[lanesAbove][i][lane] = (lanesAbove >> lane) & 1 ? highPoly[i] : lowPoly[i];
+        pairRoot[i][0] = pairRoot[i][1] = rootPoly[i];
+    }
+    for (int j = 0; j <= 40; ++j)
+        twicePow2Table[j] = 2.0 * pow2Table[j];
+#endif
 }
 
 void TapeCurveV2::set(double newScale, double power, double bias)

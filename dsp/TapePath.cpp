@@ -34,7 +34,7 @@ void OstrelDSP::updateTapePathBlockValues()
 
     biasLevelGain = std::pow(10.0, (-0.7 * std::pow(underBias, 1.5) - 1.5 * std::pow(overBias, 1.5)) / 20.0);
     crosstalkGain = 0.003 + 0.008 * w;
-    slewAmount = 0.02 * w;
+    tapeRecord.slewAmount = 0.02 * w;
 }
 
 void OstrelDSP::applyCrosstalk(double& left, double& right)
@@ -47,19 +47,8 @@ void OstrelDSP::applyCrosstalk(double& left, double& right)
 
 void OstrelDSP::processTapeOversampled(double& left, double& right)
 {
-    const double g = driveGain;
-    const double blendShare = 0.45 * driveSmoothed; // share of the HF-loss low-pass
-
-    auto recordSubSample = [&](double(&sub)[2])
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            OstrelChannelDSP& ch = channels[c];
-            const double y = tapeCurve.processMemory(sub[c] * g, 0.08, slewAmount, ch.curvePrevIn, ch.curvePrevOut);
-            onePole(ch.tapeBlendLp, y, hfLossCoeff);
-            sub[c] = softClip((1.0 - blendShare) * y + blendShare * ch.tapeBlendLp, 0.8, 0.2);
-        }
-    };
+    tapeRecord.setSampleValues(driveGain, 0.45 * driveSmoothed); // blend share of the HF-loss low-pass
+    auto recordSubSample = [&](double(&sub)[2]) { tapeRecord.process(sub[0], sub[1]); };
     tapeOversampler.process(left, right, recordSubSample);
 }
 

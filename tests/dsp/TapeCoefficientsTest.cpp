@@ -37,7 +37,7 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     s.rate = 48000;
     auto e = preparedEngine(s);
     EXPECT_DOUBLE_EQ(e->typeHissLevel, 0.00015);
-    EXPECT_DOUBLE_EQ(e->hfLossCoeff, 0.22000668738358564);
+    EXPECT_DOUBLE_EQ(e->tapeRecord.hfLossCoeff, 0.22000668738358564);
     EXPECT_EQ(e->spacingLossCoeff, 0.0);
     expectCoeffs(e->playbackLowPass, {0.41856589616962575, 0.8371317923392515, 0.41856589616962575, 0.1933040136397002,
                                       0.48095957103880266});
@@ -54,7 +54,7 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     s.wear = 1.0f;
     s.tapeDrive = 1.0f;
     e = preparedEngine(s);
-    EXPECT_DOUBLE_EQ(e->hfLossCoeff, 0.12029979109678368);
+    EXPECT_DOUBLE_EQ(e->tapeRecord.hfLossCoeff, 0.12029979109678368);
     EXPECT_DOUBLE_EQ(e->spacingLossCoeff, 0.4972850491643048);
 }
 
