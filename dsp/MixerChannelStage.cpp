@@ -140,9 +140,9 @@ double MixerChannelStage::processChannel(int c, double x)
     // Trim node around the pot: upper section to the feedback node, lower
     // section to ground through the coupling capacitor.
     const double d = x - preampCapState[c];
-    const double v =
-        ((preampFeedbackState[c] + d) * trimPotConductance + d * trimGroundConductance + x * kFeedbackConductance)
-        * trimNodeScale;
+    const double v = ((preampFeedbackState[c] + d) * trimPotConductance.value() + d * trimGroundConductance.value()
+                      + x * kFeedbackConductance)
+                     * trimNodeScale.value();
     const double clipped = mixer_saturators::kPreamp.processAntialiased(v, preampClipMemory[c]);
     const double h = preampColour(clipped);
 
@@ -150,32 +150,33 @@ double MixerChannelStage::processChannel(int c, double x)
     const double k = h - preampFeedbackState[c];
     const double oldCap = preampCapState[c];
     const double q =
-        ((oldCap + k) * trimPotConductance + h * kFeedbackConductance + oldCap * trimGroundConductance) * trimCapScale;
-    preampCapState[c] += (h - q) * preampCapStep;
+        ((oldCap + k) * trimPotConductance.value() + h * kFeedbackConductance + oldCap * trimGroundConductance.value())
+        * trimCapScale.value();
+    preampCapState[c] += (h - q) * preampCapStep.value();
     preampFeedbackState[c] +=
-        ((k - (q - oldCap)) * trimPotConductance + k * kPreampFeedbackConductance) * preampFeedbackStep;
+        ((k - (q - oldCap)) * trimPotConductance.value() + k * kPreampFeedbackConductance) * preampFeedbackStep.value();
 
     // Gain-mode coupling.
-    const double y = k * hotGain - gainModeCouplingState[c];
-    gainModeCouplingState[c] += y * gainModeCoeff;
+    const double y = k * hotGain.value() - gainModeCouplingState[c];
+    gainModeCouplingState[c] += y * gainModeCoeff.value();
 
     // Op-amp stage with DC feedback.
     const double u = kOpampGain * y - kOpampFeedback * opampFeedbackState[c];
     const double o = opampColour(mixer_saturators::kOpamp.processAntialiased(u, opampClipMemory[c]));
-    opampFeedbackState[c] += (o - opampFeedbackState[c]) * opampFeedbackCoeff;
+    opampFeedbackState[c] += (o - opampFeedbackState[c]) * opampFeedbackCoeff.value();
 
     // Tone stack (third order, transposed direct form II).
     const double s = o - eqFeedbackState[c];
-    const double r = eqB0 * s + eqState[0][c];
-    eqState[0][c] = eqB1 * s - eqA1 * r + eqState[1][c];
-    eqState[1][c] = eqB2 * s - eqA2 * r + eqState[2][c];
-    eqState[2][c] = eqB3 * s - eqA3 * r;
+    const double r = eqB0.value() * s + eqState[0][c];
+    eqState[0][c] = eqB1.value() * s - eqA1.value() * r + eqState[1][c];
+    eqState[1][c] = eqB2.value() * s - eqA2.value() * r + eqState[2][c];
+    eqState[2][c] = eqB3.value() * s - eqA3.value() * r;
 
     // Inverting stage after the stack.
     const double w = -r;
     const double z = opampColour(mixer_saturators::kOpamp.processAntialiased(w, invertingClipMemory[c]));
 
-    eqFeedbackState[c] += (o - eqFeedbackState[c] - z) * eqFeedbackCoeff;
+    eqFeedbackState[c] += (o - eqFeedbackState[c] - z) * eqFeedbackCoeff.value();
     return z;
 }
 
@@ -232,54 +233,56 @@ __m128d opampColour(__m128d u)
 void MixerChannelStage::process(double& left, double& right)
 {
     const __m128d x = _mm_set_pd(right, left);
-    const __m128d potG = _mm_set1_pd(trimPotConductance);
-    const __m128d groundG = _mm_set1_pd(trimGroundConductance);
+    const __m128d potG = _mm_load_pd(trimPotConductance.lane);
+    const __m128d groundG = _mm_load_pd(trimGroundConductance.lane);
     const __m128d feedbackG = _mm_set1_pd(kFeedbackConductance);
 
     const __m128d cap = _mm_load_pd(preampCapState);
     const __m128d feedback = _mm_load_pd(preampFeedbackState);
     const __m128d d = _mm_sub_pd(x, cap);
-    const __m128d v = _mm_mul_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_add_pd(feedback, d), potG), _mm_mul_pd(d, groundG)),
-                                            _mm_mul_pd(x, feedbackG)),
-                                 _mm_set1_pd(trimNodeScale));
+    const __m128d v =
+        _mm_mul_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_add_pd(feedback, d), potG), _mm_mul_pd(d, groundG)),
+                              _mm_mul_pd(x, feedbackG)),
+                   _mm_load_pd(trimNodeScale.lane));
     const __m128d h = preampColour(saturate(mixer_saturators::kPreamp, v, preampClipMemory));
 
     const __m128d k = _mm_sub_pd(h, feedback);
-    const __m128d q = _mm_mul_pd(
-        _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_add_pd(cap, k), potG), _mm_mul_pd(h, feedbackG)), _mm_mul_pd(cap, groundG)),
-        _mm_set1_pd(trimCapScale));
-    _mm_store_pd(preampCapState, _mm_add_pd(cap, _mm_mul_pd(_mm_sub_pd(h, q), _mm_set1_pd(preampCapStep))));
-    const __m128d feedbackStep =
-        _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(k, _mm_sub_pd(q, cap)), potG),
-                              _mm_mul_pd(k, _mm_set1_pd(kPreampFeedbackConductance))),
-                   _mm_set1_pd(preampFeedbackStep));
+    const __m128d q = _mm_mul_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_add_pd(cap, k), potG), _mm_mul_pd(h, feedbackG)),
+                                            _mm_mul_pd(cap, groundG)),
+                                 _mm_load_pd(trimCapScale.lane));
+    _mm_store_pd(preampCapState, _mm_add_pd(cap, _mm_mul_pd(_mm_sub_pd(h, q), _mm_load_pd(preampCapStep.lane))));
+    const __m128d feedbackStep = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(k, _mm_sub_pd(q, cap)), potG),
+                                                       _mm_mul_pd(k, _mm_set1_pd(kPreampFeedbackConductance))),
+                                            _mm_load_pd(preampFeedbackStep.lane));
     _mm_store_pd(preampFeedbackState, _mm_add_pd(feedback, feedbackStep));
 
     const __m128d coupling = _mm_load_pd(gainModeCouplingState);
-    const __m128d y = _mm_sub_pd(_mm_mul_pd(k, _mm_set1_pd(hotGain)), coupling);
-    _mm_store_pd(gainModeCouplingState, _mm_add_pd(coupling, _mm_mul_pd(y, _mm_set1_pd(gainModeCoeff))));
+    const __m128d y = _mm_sub_pd(_mm_mul_pd(k, _mm_load_pd(hotGain.lane)), coupling);
+    _mm_store_pd(gainModeCouplingState, _mm_add_pd(coupling, _mm_mul_pd(y, _mm_load_pd(gainModeCoeff.lane))));
 
     const __m128d opampFeedback = _mm_load_pd(opampFeedbackState);
-    const __m128d u = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(kOpampGain), y),
-                                 _mm_mul_pd(_mm_set1_pd(kOpampFeedback), opampFeedback));
+    const __m128d u =
+        _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(kOpampGain), y), _mm_mul_pd(_mm_set1_pd(kOpampFeedback), opampFeedback));
     const __m128d o = opampColour(saturate(mixer_saturators::kOpamp, u, opampClipMemory));
-    _mm_store_pd(opampFeedbackState,
-                 _mm_add_pd(opampFeedback, _mm_mul_pd(_mm_sub_pd(o, opampFeedback), _mm_set1_pd(opampFeedbackCoeff))));
+    _mm_store_pd(opampFeedbackState, _mm_add_pd(opampFeedback, _mm_mul_pd(_mm_sub_pd(o, opampFeedback),
+                                                                          _mm_load_pd(opampFeedbackCoeff.lane))));
 
     const __m128d eqFeedback = _mm_load_pd(eqFeedbackState);
     const __m128d s = _mm_sub_pd(o, eqFeedback);
-    const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(eqB0), s), _mm_load_pd(eqState[0]));
-    _mm_store_pd(eqState[0], _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(eqB1), s), _mm_mul_pd(_mm_set1_pd(eqA1), r)),
-                                        _mm_load_pd(eqState[1])));
-    _mm_store_pd(eqState[1], _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(eqB2), s), _mm_mul_pd(_mm_set1_pd(eqA2), r)),
-                                        _mm_load_pd(eqState[2])));
-    _mm_store_pd(eqState[2], _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(eqB3), s), _mm_mul_pd(_mm_set1_pd(eqA3), r)));
+    const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_load_pd(eqB0.lane), s), _mm_load_pd(eqState[0]));
+    _mm_store_pd(eqState[0],
+                 _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB1.lane), s), _mm_mul_pd(_mm_load_pd(eqA1.lane), r)),
+                            _mm_load_pd(eqState[1])));
+    _mm_store_pd(eqState[1],
+                 _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB2.lane), s), _mm_mul_pd(_mm_load_pd(eqA2.lane), r)),
+                            _mm_load_pd(eqState[2])));
+    _mm_store_pd(eqState[2], _mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB3.lane), s), _mm_mul_pd(_mm_load_pd(eqA3.lane), r)));
 
     // Negation flips the sign bit only, as the scalar unary minus does.
     const __m128d w = _mm_xor_pd(r, _mm_set1_pd(-0.0));
     const __m128d z = opampColour(saturate(mixer_saturators::kOpamp, w, invertingClipMemory));
-    _mm_store_pd(eqFeedbackState,
-                 _mm_add_pd(eqFeedback, _mm_mul_pd(_mm_sub_pd(_mm_sub_pd(o, eqFeedback), z), _mm_set1_pd(eqFeedbackCoeff))));
+    _mm_store_pd(eqFeedbackState, _mm_add_pd(eqFeedback, _mm_mul_pd(_mm_sub_pd(_mm_sub_pd(o, eqFeedback), z),
+                                                                    _mm_load_pd(eqFeedbackCoeff.lane))));
 
     alignas(16) double out[2];
     _mm_store_pd(out, z);

@@ -16,6 +16,16 @@
 class MixerChannelStage
 {
 public:
+    // A coefficient of the core, held once per lane so that the two-lane path
+    // loads it as one vector.
+    struct alignas(16) LanePair
+    {
+        double lane[2] = {0.0, 0.0};
+
+        void set(double v) { lane[0] = lane[1] = v; }
+        double value() const { return lane[0]; }
+    };
+
     // ---- Set-up (prepare time and the block start) ------------------------
 
     // Host- and oversampled-rate coefficients and the level scale for
@@ -52,12 +62,13 @@ public:
     // Overall level of the model's output; its inverse scales the input.
     double levelScale = 1.0, levelScaleInverse = 1.0;
     // Gain into the op-amp stage: hotGainBase in CLEAN, 9.4 dB more in HOT.
-    double hotGain = 0.0, hotGainBase = 0.0;
+    LanePair hotGain;
+    double hotGainBase = 0.0;
     // Trim node: conductances of the pot's upper section and of its lower
     // section with the series resistance, and the node equations' scales.
-    double trimPotConductance = 0.0, trimGroundConductance = 0.0, trimNodeScale = 0.0, trimCapScale = 0.0;
+    LanePair trimPotConductance, trimGroundConductance, trimNodeScale, trimCapScale;
     // Tone stack, transposed direct form II (a0 = 1).
-    double eqB0 = 1.0, eqB1 = 0.0, eqB2 = 0.0, eqB3 = 0.0, eqA1 = 0.0, eqA2 = 0.0, eqA3 = 0.0;
+    LanePair eqB0{{1.0, 1.0}}, eqB1, eqB2, eqB3, eqA1, eqA2, eqA3;
 
     // ---- State of both channels, [0] left, [1] right --------------------
 
@@ -86,9 +97,11 @@ private:
     // Next standard normal value of channel c's generator.
     double nextGaussian(int c);
 
-    double inputCouplingCoeff = 0.0, gainModeCleanCoeff = 0.0, gainModeHotCoeff = 0.0, gainModeCoeff = 0.0,
-           opampFeedbackCoeff = 0.0, eqFeedbackCoeff = 0.0, highPass1Coeff = 0.0, highPass2Coeff = 0.0;
-    double preampCapStep = 0.0, preampFeedbackStep = 0.0;
+    // Oversampled-rate steps of the core.
+    LanePair gainModeCoeff, opampFeedbackCoeff, eqFeedbackCoeff, preampCapStep, preampFeedbackStep;
+    // Host-rate couplings and the gain-mode coupling's two ends.
+    double inputCouplingCoeff = 0.0, highPass1Coeff = 0.0, highPass2Coeff = 0.0;
+    double gainModeCleanCoeff = 0.0, gainModeHotCoeff = 0.0;
     double hissLevel = 0.0;
     double oversampledRate = 0.0;
     double lastLowPot = -1.0, lastHighPot = -1.0, lastEqRate = 0.0;

@@ -42,13 +42,13 @@ void MixerChannelStage::prepare(double hostRate, int oversampling)
     inputCouplingCoeff = onePoleCoeff(hostRate, 0.88);
     gainModeCleanCoeff = onePoleCoeff(oversampledRate, 0.5351460798491701);
     gainModeHotCoeff = onePoleCoeff(oversampledRate, 0.4948999635285946);
-    opampFeedbackCoeff = onePoleCoeff(oversampledRate, 0.2816);
-    eqFeedbackCoeff = 0.5 * onePoleCoeff(oversampledRate, 0.14159214606628512);
+    opampFeedbackCoeff.set(onePoleCoeff(oversampledRate, 0.2816));
+    eqFeedbackCoeff.set(0.5 * onePoleCoeff(oversampledRate, 0.14159214606628512));
     highPass1Coeff = onePoleCoeff(hostRate, 0.011559327167865292);
     highPass2Coeff = onePoleCoeff(hostRate, 0.029153770466490373);
 
-    preampCapStep = 1.0 / (oversampledRate * 1.9360000000000002);
-    preampFeedbackStep = 1.0 / (oversampledRate * 8.8e-6);
+    preampCapStep.set(1.0 / (oversampledRate * 1.9360000000000002));
+    preampFeedbackStep.set(1.0 / (oversampledRate * 8.8e-6));
 
     levelScale = std::pow(10.0, -0.09094415168653013);
     levelScaleInverse = 1.0 / levelScale;
@@ -63,16 +63,18 @@ void MixerChannelStage::setTrim(double fader)
 {
     const double p = ld_mixer::potTaper(fader);
     const double upperOhms = p * kTrimPotOhms;
-    trimPotConductance = 1.0 / std::max(kMinimumPotOhms, upperOhms);
-    trimGroundConductance = 1.0 / ((1.0 - p) * kTrimPotOhms + 82.0 + 8.34);
-    trimNodeScale = 1.0 / (trimPotConductance + kFeedbackConductance);
-    trimCapScale = 1.0 / (trimPotConductance + kFeedbackConductance + trimGroundConductance);
+    const double potConductance = 1.0 / std::max(kMinimumPotOhms, upperOhms);
+    const double groundConductance = 1.0 / ((1.0 - p) * kTrimPotOhms + 82.0 + 8.34);
+    trimPotConductance.set(potConductance);
+    trimGroundConductance.set(groundConductance);
+    trimNodeScale.set(1.0 / (potConductance + kFeedbackConductance));
+    trimCapScale.set(1.0 / (potConductance + kFeedbackConductance + groundConductance));
 }
 
 void MixerChannelStage::setGainMode(double amount)
 {
-    hotGain = std::pow(10.0, kHotStepDb * amount / 20.0) * hotGainBase;
-    gainModeCoeff = gainModeCleanCoeff + (gainModeHotCoeff - gainModeCleanCoeff) * amount;
+    hotGain.set(std::pow(10.0, kHotStepDb * amount / 20.0) * hotGainBase);
+    gainModeCoeff.set(gainModeCleanCoeff + (gainModeHotCoeff - gainModeCleanCoeff) * amount);
 }
 
 void MixerChannelStage::setToneStack(double lowControl, double highControl)
@@ -105,13 +107,13 @@ void MixerChannelStage::setToneStack(double lowControl, double highControl)
     // The numerator is negated: the digital filter is the non-inverted stack,
     // and the channel model's inverting stage that follows restores the
     // stack's inversion there.
-    eqB0 = -(p0 + p1 + p2 + p3) * t;
-    eqB1 = -(-3.0 * p0 - p1 + p2 + 3.0 * p3) * t;
-    eqB2 = -(3.0 * p0 - p1 - p2 + 3.0 * p3) * t;
-    eqB3 = -(-p0 + p1 - p2 + p3) * t;
-    eqA1 = (-3.0 * q0 - q1 + q2 + 3.0 * q3) * t;
-    eqA2 = (3.0 * q0 - q1 - q2 + 3.0 * q3) * t;
-    eqA3 = (-q0 + q1 - q2 + q3) * t;
+    eqB0.set(-(p0 + p1 + p2 + p3) * t);
+    eqB1.set(-(-3.0 * p0 - p1 + p2 + 3.0 * p3) * t);
+    eqB2.set(-(3.0 * p0 - p1 - p2 + 3.0 * p3) * t);
+    eqB3.set(-(-p0 + p1 - p2 + p3) * t);
+    eqA1.set((-3.0 * q0 - q1 + q2 + 3.0 * q3) * t);
+    eqA2.set((3.0 * q0 - q1 - q2 + 3.0 * q3) * t);
+    eqA3.set((-q0 + q1 - q2 + q3) * t);
 }
 
 void OstrelDSP::prepareMixer()
