@@ -1,8 +1,6 @@
-// The MIXER channel model: a circuit simulation of the recorder's mixer
-// channel. Input level and coupling at the host rate; oversampled: trim stage
-// with its saturating preamp, gain-mode coupling, op-amp stage, Baxandall tone
-// stack and inverting stage; back at the host rate two coupling high-passes
-// with a polarity inversion, the hiss floor and the level scale.
+// The MIXER channel model in the engine: the MIXER channel stage's host-rate
+// input section, its oversampled core between the MIXER up- and downsampler,
+// and its host-rate output section (MixerChannelStage.h).
 #include "OstrelDSP.h"
 
 #include <algorithm>
