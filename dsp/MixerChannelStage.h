@@ -106,3 +106,5 @@ private:
     double oversampledRate = 0.0;
     double lastLowPot = -1.0, lastHighPot = -1.0, lastEqRate = 0.0;
 };
+
+#include "MixerChannelCore.h"
