@@ -10,9 +10,9 @@
 // around the core belong to the caller.
 //
 // Every value is held as a pair, [0] left and [1] right, side by side, so the
-// core runs both channels in one two-lane vector while their saturators stay
-// between the knees, and falls back to the one-channel arithmetic beyond them;
-// both give the same bits.
+// core runs both channels in one two-lane vector (MixerChannelCore.h); a
+// saturator with a lane beyond its knees runs one lane at a time. Both give
+// the bits of the core run one channel at a time.
 class MixerChannelStage
 {
 public:
@@ -50,14 +50,14 @@ public:
     void processInput(double& left, double& right, double level);
     // One oversampled sub-sample of the core, both channels, in place.
     void process(double& left, double& right);
-    // The same sub-sample computed one channel at a time; gives the same bits
-    // as process() (the two-lane path falls back to it beyond the knees).
+    // The same sub-sample computed one channel at a time: the arithmetic
+    // process() matches bit for bit, and the whole core without SSE2.
     void processOneChannelAtATime(double& left, double& right);
     // Host rate: output couplings, polarity inversion, hiss floor and level
     // scale of the pair, in place.
     void processOutput(double& left, double& right);
 
-    // ---- Coefficients (read by the engine's output amplifier and tests) ---
+    // ---- Coefficients (set by the setters above; read by the engine and tests)
 
     // Overall level of the model's output; its inverse scales the input.
     double levelScale = 1.0, levelScaleInverse = 1.0;
