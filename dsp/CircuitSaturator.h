@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AntialiasedSaturator.h"
+
 #include <cmath>
 
 // Asymmetric saturator of the MIXER circuit's amplifier stages: linear between
@@ -61,19 +63,14 @@ struct CircuitSaturator
         return x * x / 2.0 - antiderivative(x);
     }
 
-    // First-order antiderivative anti-aliased form. `previousInput` holds the
-    // previous unclipped input and receives x. The linear part passes
-    // undelayed; only the removed part is averaged over the sample interval.
+    // The saturator needs no bounds beyond its own curve.
+    double limit(double y) const { return y; }
+
+    // Anti-aliased form (AntialiasedSaturator.h); `previousInput` holds the
+    // previous unclipped input and receives x.
     double processAntialiased(double x, double& previousInput) const
     {
-        const double p = previousInput;
-        previousInput = x;
-        if (isLinear(x) && isLinear(p))
-            return x;
-        if (std::abs(x - p) > 1e-6)
-            return x - (removedAntiderivative(x) - removedAntiderivative(p)) / (x - p);
-        const double m = (x + p) / 2.0;
-        return x - (m - transfer(m));
+        return antialiasedSaturation(*this, x, previousInput);
     }
 };
 

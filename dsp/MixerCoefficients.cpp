@@ -1,6 +1,7 @@
 // Coefficients of the MIXER channel circuit: set-up at prepare time, the trim
 // and gain-mode refreshes the channel model triggers while their smoothers
 // move, and the tone stack's discretisation.
+#include "MixerChannelStage.h"
 #include "OstrelDSP.h"
 
 #include "ControlLaws.h"
@@ -33,77 +34,54 @@ constexpr double kHotStepDb = 9.4;
 const double kChannelTrim = std::pow(10.0, 0.04575);
 } // namespace
 
-void OstrelDSP::prepareMixer()
+void MixerChannelStage::prepare(double hostRate, int oversampling)
 {
-    const int n = channelOversampling;
-    const double oversampledRate = n * sampleRate;
-    mixerOversampler.prepare(n);
+    oversampledRate = oversampling * hostRate;
+    clear();
 
-    mixerChannels[0].clearStageValues();
-    mixerChannels[1].clearStageValues();
-
-    inputCouplingCoeff = onePoleCoeff(sampleRate, 0.88);
+    inputCouplingCoeff = onePoleCoeff(hostRate, 0.88);
     gainModeCleanCoeff = onePoleCoeff(oversampledRate, 0.5351460798491701);
     gainModeHotCoeff = onePoleCoeff(oversampledRate, 0.4948999635285946);
-    opampFeedbackCoeff = onePoleCoeff(oversampledRate, 0.2816);
-    eqFeedbackCoeff = 0.5 * onePoleCoeff(oversampledRate, 0.14159214606628512);
-    highPass1Coeff = onePoleCoeff(sampleRate, 0.011559327167865292);
-    highPass2Coeff = onePoleCoeff(sampleRate, 0.029153770466490373);
-    mixerOutHighPassCoeff = onePoleCoeff(sampleRate, 0.8841360000000001);
-    mixerOutFeedbackCoeff = onePoleCoeff(sampleRate, 0.11415360000000001);
-    mixerOutCouplingCoeff = onePoleCoeff(sampleRate, 0.06091464174215045);
+    opampFeedbackCoeff.set(onePoleCoeff(oversampledRate, 0.2816));
+    eqFeedbackCoeff.set(0.5 * onePoleCoeff(oversampledRate, 0.14159214606628512));
+    highPass1Coeff = onePoleCoeff(hostRate, 0.011559327167865292);
+    highPass2Coeff = onePoleCoeff(hostRate, 0.029153770466490373);
 
-    preampCapStep = 1.0 / (oversampledRate * 1.9360000000000002);
-    preampFeedbackStep = 1.0 / (oversampledRate * 8.8e-6);
+    preampCapStep.set(1.0 / (oversampledRate * 1.9360000000000002));
+    preampFeedbackStep.set(1.0 / (oversampledRate * 8.8e-6));
 
-    mixerLevelScale = std::pow(10.0, -0.09094415168653013);
-    mixerLevelScaleInverse = 1.0 / mixerLevelScale;
-    mixerOutGain = std::pow(10.0, -0.095303463289416) * mixerLevelScale;
+    levelScale = std::pow(10.0, -0.09094415168653013);
+    levelScaleInverse = 1.0 / levelScale;
     hotGainBase = kChannelTrim / 3.2;
-    mixerOutDriveBase = kChannelTrim / 4.928571428571429;
     // Same hiss power below 21823 Hz at every rate.
-    mixerHissLevel = 4.926063433495771e-5 / std::sqrt(21823.0 / (0.5 * sampleRate)) / kChannelTrim;
+    hissLevel = 4.926063433495771e-5 / std::sqrt(21823.0 / (0.5 * hostRate)) / kChannelTrim;
 
-    modelMixStep = 1.0 / (0.02 * sampleRate);
-
-    mixerFaderSmoothed = ostrel_laws::mixerFaderTarget(inputGain);
-    mixerOutputGainSmoothed = outputLevelGain(outputLevel);
-    updateMixerInputFader();
-    updateMixerGainMode();
-
-    lastLowPot = -1.0; // always design at prepare time
-    updateMixerEq();
-
-    modelMixPrimed = false;
-    modelMix = mixerModel.load(std::memory_order_acquire) ? 1.0 : 0.0;
+    lastLowPot = -1.0; // the next setToneStack always designs
 }
 
-void OstrelDSP::updateMixerInputFader()
+void MixerChannelStage::setTrim(double fader)
 {
-    const double fader = mixerFaderSmoothed;
-    lastMixerFader = fader;
     const double p = ld_mixer::potTaper(fader);
     const double upperOhms = p * kTrimPotOhms;
-    trimPotConductance = 1.0 / std::max(kMinimumPotOhms, upperOhms);
-    trimGroundConductance = 1.0 / ((1.0 - p) * kTrimPotOhms + 82.0 + 8.34);
-    trimNodeScale = 1.0 / (trimPotConductance + kFeedbackConductance);
-    trimCapScale = 1.0 / (trimPotConductance + kFeedbackConductance + trimGroundConductance);
+    const double potConductance = 1.0 / std::max(kMinimumPotOhms, upperOhms);
+    const double groundConductance = 1.0 / ((1.0 - p) * kTrimPotOhms + 82.0 + 8.34);
+    trimPotConductance.set(potConductance);
+    trimGroundConductance.set(groundConductance);
+    trimNodeScale.set(1.0 / (potConductance + kFeedbackConductance));
+    trimCapScale.set(1.0 / (potConductance + kFeedbackConductance + groundConductance));
 }
 
-void OstrelDSP::updateMixerGainMode()
+void MixerChannelStage::setGainMode(double amount)
 {
-    const double g = gainModeSmoothed;
-    lastMixerGainMode = g;
-    hotGain = std::pow(10.0, kHotStepDb * g / 20.0) * hotGainBase;
-    mixerOutDrive = mixerOutDriveBase * std::pow(10.0, -kHotStepDb * g / 20.0);
-    gainModeCoeff = gainModeCleanCoeff + (gainModeHotCoeff - gainModeCleanCoeff) * g;
+    hotGain.set(std::pow(10.0, kHotStepDb * amount / 20.0) * hotGainBase);
+    gainModeCoeff.set(gainModeCleanCoeff + (gainModeHotCoeff - gainModeCleanCoeff) * amount);
 }
 
-void OstrelDSP::updateMixerEq()
+void MixerChannelStage::setToneStack(double lowControl, double highControl)
 {
-    const double a = ld_mixer::lowPotTaper(lowGainSmoothed);
-    const double b = ld_mixer::highPotTaper(highGainSmoothed);
-    const double rate = channelOversampling * sampleRate;
+    const double a = ld_mixer::lowPotTaper(lowControl);
+    const double b = ld_mixer::highPotTaper(highControl);
+    const double rate = oversampledRate;
     if (a == lastLowPot && b == lastHighPot && rate == lastEqRate)
         return;
     lastLowPot = a;
@@ -129,11 +107,60 @@ void OstrelDSP::updateMixerEq()
     // The numerator is negated: the digital filter is the non-inverted stack,
     // and the channel model's inverting stage that follows restores the
     // stack's inversion there.
-    mixerEqB0 = -(p0 + p1 + p2 + p3) * t;
-    mixerEqB1 = -(-3.0 * p0 - p1 + p2 + 3.0 * p3) * t;
-    mixerEqB2 = -(3.0 * p0 - p1 - p2 + 3.0 * p3) * t;
-    mixerEqB3 = -(-p0 + p1 - p2 + p3) * t;
-    mixerEqA1 = (-3.0 * q0 - q1 + q2 + 3.0 * q3) * t;
-    mixerEqA2 = (3.0 * q0 - q1 - q2 + 3.0 * q3) * t;
-    mixerEqA3 = (-q0 + q1 - q2 + q3) * t;
+    eqB0.set(-(p0 + p1 + p2 + p3) * t);
+    eqB1.set(-(-3.0 * p0 - p1 + p2 + 3.0 * p3) * t);
+    eqB2.set(-(3.0 * p0 - p1 - p2 + 3.0 * p3) * t);
+    eqB3.set(-(-p0 + p1 - p2 + p3) * t);
+    eqA1.set((-3.0 * q0 - q1 + q2 + 3.0 * q3) * t);
+    eqA2.set((3.0 * q0 - q1 - q2 + 3.0 * q3) * t);
+    eqA3.set((-q0 + q1 - q2 + q3) * t);
+}
+
+void OstrelDSP::prepareMixer()
+{
+    const int n = channelOversampling;
+    mixerOversampler.prepare(n);
+
+    mixerChannel.prepare(sampleRate, n);
+    mixerOutputAmplifiers[0].clear();
+    mixerOutputAmplifiers[1].clear();
+
+    mixerOutHighPassCoeff = onePoleCoeff(sampleRate, 0.8841360000000001);
+    mixerOutFeedbackCoeff = onePoleCoeff(sampleRate, 0.11415360000000001);
+    mixerOutCouplingCoeff = onePoleCoeff(sampleRate, 0.06091464174215045);
+
+    mixerLevelScale = mixerChannel.levelScale;
+    mixerLevelScaleInverse = mixerChannel.levelScaleInverse;
+    mixerOutGain = std::pow(10.0, -0.095303463289416) * mixerLevelScale;
+    mixerOutDriveBase = kChannelTrim / 4.928571428571429;
+
+    modelMixStep = 1.0 / (0.02 * sampleRate);
+
+    mixerFaderSmoothed = ostrel_laws::mixerFaderTarget(inputGain);
+    mixerOutputGainSmoothed = outputLevelGain(outputLevel);
+    updateMixerInputFader();
+    updateMixerGainMode();
+    updateMixerEq();
+
+    modelMixPrimed = false;
+    modelMix = mixerModel.load(std::memory_order_acquire) ? 1.0 : 0.0;
+}
+
+void OstrelDSP::updateMixerInputFader()
+{
+    lastMixerFader = mixerFaderSmoothed;
+    mixerChannel.setTrim(mixerFaderSmoothed);
+}
+
+void OstrelDSP::updateMixerGainMode()
+{
+    const double g = gainModeSmoothed;
+    lastMixerGainMode = g;
+    mixerChannel.setGainMode(g);
+    mixerOutDrive = mixerOutDriveBase * std::pow(10.0, -kHotStepDb * g / 20.0);
+}
+
+void OstrelDSP::updateMixerEq()
+{
+    mixerChannel.setToneStack(lowGainSmoothed, highGainSmoothed);
 }

@@ -5,26 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-void MixerChannelState::clearStageValues()
-{
-    inputCouplingState = 0.0;
-    preampCapState = 0.0;
-    preampFeedbackState = 0.0;
-    gainModeCouplingState = 0.0;
-    opampFeedbackState = 0.0;
-    eqFeedbackState = 0.0;
-    highPass1State = 0.0;
-    highPass2State = 0.0;
-    mixerOutHighPassState = 0.0;
-    mixerOutFeedbackState = 0.0;
-    mixerOutCouplingState = 0.0;
-    mixerOutClipMemory = 0.0;
-    preampClipMemory = 0.0;
-    opampClipMemory = 0.0;
-    invertingClipMemory = 0.0;
-    eqState[0] = eqState[1] = eqState[2] = 0.0;
-}
-
 void OstrelChannelDSP::reset()
 {
     legacyHighPassState.clear();
@@ -172,8 +152,9 @@ void OstrelDSP::clearState()
 
 void OstrelDSP::clearMixerState()
 {
-    mixerChannels[0].clearStageValues();
-    mixerChannels[1].clearStageValues();
+    mixerChannel.clear();
+    mixerOutputAmplifiers[0].clear();
+    mixerOutputAmplifiers[1].clear();
     mixerOversampler.reset();
     seedGaussianNoise();
 }
@@ -216,21 +197,7 @@ void OstrelDSP::seedNoise()
 
 void OstrelDSP::seedGaussianNoise()
 {
-    const uint32_t s = noiseSeed.load(std::memory_order_relaxed);
-    const uint32_t constants[2] = {0x510e527fu, 0x9b05688cu};
-    for (int c = 0; c < 2; ++c)
-    {
-        // SplitMix64 finaliser of the widened seed.
-        uint64_t z = static_cast<uint64_t>(s ^ constants[c]) + 0x9e3779b97f4a7c15ull;
-        z ^= z >> 30;
-        z *= 0xbf58476d1ce4e5b9ull;
-        z ^= z >> 27;
-        z *= 0x94d049bb133111ebull;
-        z ^= z >> 31;
-        mixerChannels[c].noiseState = z != 0 ? z : 0x9e3779b97f4a7c15ull;
-        mixerChannels[c].spareGaussian = 0.0;
-        mixerChannels[c].hasSpareGaussian = false;
-    }
+    mixerChannel.seedNoise(noiseSeed.load(std::memory_order_relaxed));
 }
 
 void OstrelDSP::setDbx(bool on)

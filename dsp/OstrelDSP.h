@@ -2,6 +2,7 @@
 
 #include "BiquadFilters.h"
 #include "LinearRamp.h"
+#include "MixerChannelStage.h"
 #include "NoiseGen.h"
 #include "StereoOversampler.h"
 #include "SwitchPositionGains.h"
@@ -21,35 +22,15 @@
 // thread at block start. The message thread may call requestReseed() and
 // store mixerModel at any time; the audio thread takes both at block start.
 
-// MIXER-model state of one channel.
-struct MixerChannelState
+// State of the MIXER output amplifier of one channel.
+struct MixerOutputAmplifierState
 {
-    // Stage values of the channel model.
-    double inputCouplingState = 0.0;
-    double preampCapState = 0.0;
-    double preampFeedbackState = 0.0;
-    double gainModeCouplingState = 0.0;
-    double opampFeedbackState = 0.0;
-    double eqFeedbackState = 0.0;
-    double highPass1State = 0.0;
-    double highPass2State = 0.0;
-    // Output amplifier.
     double mixerOutHighPassState = 0.0;
     double mixerOutFeedbackState = 0.0;
     double mixerOutCouplingState = 0.0;
     double mixerOutClipMemory = 0.0;
-    // Anti-aliasing memories of the three saturators and the tone stack.
-    double preampClipMemory = 0.0;
-    double opampClipMemory = 0.0;
-    double invertingClipMemory = 0.0;
-    double eqState[3] = {0.0, 0.0, 0.0};
-    // Gaussian hiss generator (every field above is a stage value).
-    uint64_t noiseState = 0x9e3779b97f4a7c15ull;
-    double spareGaussian = 0.0;
-    bool hasSpareGaussian = false;
 
-    // Zeroes the eighteen stage values; the generator is left alone.
-    void clearStageValues();
+    void clear() { *this = MixerOutputAmplifierState{}; }
 };
 
 // Per-channel state of the LEGACY model, the tape, transport, hiss, dbx and Ghost.
@@ -290,11 +271,9 @@ public:
     OstrelChannelDSP channels[2];
     TapeRecordStage tapeRecord; // the oversampled record stage of both channels
     StereoOversampler legacyOversampler, tapeOversampler;
-    MixerChannelState mixerChannels[2];
+    MixerChannelStage mixerChannel;
+    MixerOutputAmplifierState mixerOutputAmplifiers[2];
     StereoOversampler mixerOversampler;
-    double mixerEqB0 = 1.0, mixerEqB1 = 0.0, mixerEqB2 = 0.0, mixerEqB3 = 0.0, mixerEqA1 = 0.0, mixerEqA2 = 0.0,
-           mixerEqA3 = 0.0;
-    double lastLowPot = -1.0, lastHighPot = -1.0, lastEqRate = 0.0;
 
     // ---- Channel-model crossfade ----------------------------------------
     double modelMix = 0.0;             // 1 = MIXER only
@@ -305,15 +284,10 @@ public:
 
     // ---- MIXER coefficient set (prepareMixer, updateMixer*) -------------
     double lastMixerFader = -1.0, lastMixerGainMode = -1.0;
-    double trimPotConductance = 0.0, trimGroundConductance = 0.0, trimNodeScale = 0.0, trimCapScale = 0.0;
-    double hotGain = 0.0, mixerOutDrive = 0.0, gainModeCoeff = 0.0;
-    double inputCouplingCoeff = 0.0, gainModeCleanCoeff = 0.0, gainModeHotCoeff = 0.0, opampFeedbackCoeff = 0.0,
-           eqFeedbackCoeff = 0.0, highPass1Coeff = 0.0, highPass2Coeff = 0.0;
+    double mixerOutDrive = 0.0;
     double mixerOutHighPassCoeff = 0.0, mixerOutFeedbackCoeff = 0.0, mixerOutCouplingCoeff = 0.0;
-    double preampCapStep = 0.0, preampFeedbackStep = 0.0;
     double mixerLevelScale = 1.0, mixerLevelScaleInverse = 1.0, mixerOutGain = 1.0;
-    double hotGainBase = 0.0, mixerOutDriveBase = 0.0;
-    double mixerHissLevel = 0.0;
+    double mixerOutDriveBase = 0.0;
 
     // ---- Per-block values (set at block start, read by the stages) -------
     double underBias = 0.0, overBias = 0.0; // 0..1, at most one non-zero

@@ -28,7 +28,7 @@ double compensate(double x, float gain, float amount)
 
 // MIXER output amplifier of one channel: input high-pass, gain with DC
 // feedback, asymmetric clipper, mild even and odd terms, output coupling.
-double mixerOutputAmplifier(const OstrelDSP& e, MixerChannelState& st, double x)
+double mixerOutputAmplifier(const OstrelDSP& e, MixerOutputAmplifierState& st, double x)
 {
     const double v = x * e.mixerLevelScaleInverse * (e.mixerOutDrive * e.mixerOutputGainSmoothed);
     const double h = v - st.mixerOutHighPassState;
@@ -120,8 +120,8 @@ void OstrelDSP::processOutputStage(double& left, double& right)
     if (modelMix >= 1.0)
     {
         applyAutoGainMixer(left, right);
-        left = mixerOutputAmplifier(*this, mixerChannels[0], left);
-        right = mixerOutputAmplifier(*this, mixerChannels[1], right);
+        left = mixerOutputAmplifier(*this, mixerOutputAmplifiers[0], left);
+        right = mixerOutputAmplifier(*this, mixerOutputAmplifiers[1], right);
         addToMeter(left, right);
         return;
     }
@@ -146,8 +146,8 @@ void OstrelDSP::processOutputStage(double& left, double& right)
     applyAutoGainBoth(legacyL, legacyR, mixerL, mixerR);
     legacyL = legacyFaderClipAndDcBlock(*this, channels[0], legacyL);
     legacyR = legacyFaderClipAndDcBlock(*this, channels[1], legacyR);
-    mixerL = mixerOutputAmplifier(*this, mixerChannels[0], mixerL);
-    mixerR = mixerOutputAmplifier(*this, mixerChannels[1], mixerR);
+    mixerL = mixerOutputAmplifier(*this, mixerOutputAmplifiers[0], mixerL);
+    mixerR = mixerOutputAmplifier(*this, mixerOutputAmplifiers[1], mixerR);
     if (blockTargetIsMixer)
         addToMeter(mixerL, mixerR);
     left = legacyL + (mixerL - legacyL) * modelMix;

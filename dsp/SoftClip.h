@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AntialiasedSaturator.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,31 +43,30 @@ inline double softClipAntiderivative(double x, double threshold, double width)
     return d * d / 2.0 - width * width * g;
 }
 
-// softClip with first-order antiderivative anti-aliasing. The linear part
-// passes undelayed; only the removed part is averaged over the last sample
-// interval. `previousInput` is the clipper's one-value memory (receives x).
+// softClip as a curve for antialiasedSaturation.
 //
 // Across a large jump (a loud transient after silence, or back) the average
 // of the removed part lags far behind x, and x minus it would land well
 // outside the clipper's range: +6 from 0 to 10 with a ceiling of 1. The
 // result is held within +-(threshold + width), the ceiling softClip itself
 // approaches, which leaves every ordinary step untouched.
+struct SoftClipCurve
+{
+    double threshold, width;
+
+    bool isLinear(double x) const { return std::abs(x) <= threshold; }
+    double transfer(double x) const { return softClip(x, threshold, width); }
+    double removedAntiderivative(double x) const { return softClipAntiderivative(x, threshold, width); }
+    double limit(double y) const
+    {
+        const double ceiling = threshold + width;
+        return std::clamp(y, -ceiling, ceiling);
+    }
+};
+
+// softClip with first-order antiderivative anti-aliasing (AntialiasedSaturator.h).
+// `previousInput` is the clipper's one-value memory (receives x).
 inline double softClipADAA(double x, double& previousInput, double threshold, double width)
 {
-    const double p = previousInput;
-    previousInput = x;
-    if (std::abs(x) <= threshold && std::abs(p) <= threshold)
-        return x;
-    double y;
-    if (std::abs(x - p) <= 1e-6)
-    {
-        const double m = (x + p) / 2.0;
-        y = x - (m - softClip(m, threshold, width));
-    }
-    else
-    {
-        y = x - (softClipAntiderivative(x, threshold, width) - softClipAntiderivative(p, threshold, width)) / (x - p);
-    }
-    const double ceiling = threshold + width;
-    return std::clamp(y, -ceiling, ceiling);
+    return antialiasedSaturation(SoftClipCurve{threshold, width}, x, previousInput);
 }

@@ -63,8 +63,8 @@ TEST(EngineLifecycle, SeedingXorsTheSeedWithEachGeneratorsConstantAndAvoidsZero)
                 const uint32_t expected = (seed ^ constants[ch][k]) != 0 ? (seed ^ constants[ch][k]) : 0x9e3779b1u;
                 EXPECT_EQ(engine->channels[ch].noise[k].state, expected) << std::hex << seed << " " << ch << k;
             }
-        EXPECT_NE(engine->mixerChannels[0].noiseState, engine->mixerChannels[1].noiseState);
-        EXPECT_NE(engine->mixerChannels[0].noiseState, 0u);
+        EXPECT_NE(engine->mixerChannel.noiseState[0], engine->mixerChannel.noiseState[1]);
+        EXPECT_NE(engine->mixerChannel.noiseState[0], 0u);
     }
 }
 

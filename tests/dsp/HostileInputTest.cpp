@@ -153,7 +153,7 @@ TEST(NonFiniteRecovery, PoisonedStateIsSilencedOnBothSidesAndCleared)
         turnEverythingOn(*engine);
         process(*engine, Stereo{sine(2048, 300.0, 44100.0, 0.3), sine(2048, 300.0, 44100.0, 0.3)}, 256);
         if (mixer)
-            engine->mixerChannels[1].mixerOutCouplingState = std::numeric_limits<double>::quiet_NaN();
+            engine->mixerOutputAmplifiers[1].mixerOutCouplingState = std::numeric_limits<double>::quiet_NaN();
         else
             engine->channels[1].dcBlockerY1 = std::numeric_limits<double>::infinity();
         engine->channels[0].echoBuffer[0][30000] = 0.5f; // anything left from before
@@ -184,6 +184,6 @@ TEST(NonFiniteRecovery, StateIsClearedOncePerBlockNotPerSample)
         ASSERT_EQ(out.right[i], 0.0f);
     }
     auto reseeded = makeEngine(44100.0, true);
-    EXPECT_NE(engine->mixerChannels[0].noiseState, reseeded->mixerChannels[0].noiseState);
+    EXPECT_NE(engine->mixerChannel.noiseState[0], reseeded->mixerChannel.noiseState[0]);
 }
 } // namespace

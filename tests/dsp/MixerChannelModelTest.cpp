@@ -43,12 +43,12 @@ TEST(MixerChannelModel, CircuitConstantsAfterPrepare)
         {"level scale", engine->mixerLevelScale, 0.8110653504973809},
         {"level scale inverse", engine->mixerLevelScaleInverse, 1.2329462716990143},
         {"output gain", engine->mixerOutGain, 0.6512569710598048},
-        {"gain-mode base", engine->hotGainBase, 0.34721623350534414},
+        {"gain-mode base", engine->mixerChannel.hotGainBase, 0.34721623350534414},
         {"output drive base", engine->mixerOutDriveBase, 0.22543894581216545},
-        {"gain-mode gain, CLEAN", engine->hotGain, 0.34721623350534414},
+        {"gain-mode gain, CLEAN", engine->mixerChannel.hotGain.value(), 0.34721623350534414},
         {"output drive, CLEAN", engine->mixerOutDrive, 0.22543894581216545},
         // Fader at 0: the pot's upper section is floored at 0.001 Ohm.
-        {"trim pot conductance at 0", engine->trimPotConductance, 1000.0},
+        {"trim pot conductance at 0", engine->mixerChannel.trimPotConductance.value(), 1000.0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(c.value, c.expected, std::abs(c.expected) * 1e-14) << c.name;
@@ -58,8 +58,9 @@ TEST(MixerChannelModel, CircuitConstantsAfterPrepare)
 std::complex<double> toneStackResponse(const OstrelDSP& e, double f, double rate)
 {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * 3.141592653589793 * f / rate);
-    const std::complex<double> num = e.mixerEqB0 + z1 * (e.mixerEqB1 + z1 * (e.mixerEqB2 + z1 * e.mixerEqB3));
-    const std::complex<double> den = 1.0 + z1 * (e.mixerEqA1 + z1 * (e.mixerEqA2 + z1 * e.mixerEqA3));
+    const MixerChannelStage& m = e.mixerChannel;
+    const std::complex<double> num = m.eqB0.value() + z1 * (m.eqB1.value() + z1 * (m.eqB2.value() + z1 * m.eqB3.value()));
+    const std::complex<double> den = 1.0 + z1 * (m.eqA1.value() + z1 * (m.eqA2.value() + z1 * m.eqA3.value()));
     return num / den;
 }
 
@@ -152,11 +153,11 @@ TEST(MixerChannelModel, GainModeMovesGainBetweenStagesAndKeepsTheSmallSignalLeve
     engine->gainMode = true;
     std::vector<float> l(64, 0.0f), r(64, 0.0f);
     engine->processBlock(l.data(), r.data(), 64);
-    EXPECT_GT(engine->hotGain / engine->hotGainBase, 1.0);
-    EXPECT_LT(engine->hotGain / engine->hotGainBase, 2.0);
+    EXPECT_GT(engine->mixerChannel.hotGain.value() / engine->mixerChannel.hotGainBase, 1.0);
+    EXPECT_LT(engine->mixerChannel.hotGain.value() / engine->mixerChannel.hotGainBase, 2.0);
 
     const double hot = engineGainDb(*engine, 1000.0, 0.01);
-    EXPECT_NEAR(engine->hotGain / engine->hotGainBase, 2.951209226666386, 1e-12);
+    EXPECT_NEAR(engine->mixerChannel.hotGain.value() / engine->mixerChannel.hotGainBase, 2.951209226666386, 1e-12);
     EXPECT_NEAR(engine->mixerOutDriveBase / engine->mixerOutDrive, 2.951209226666386, 1e-12);
     EXPECT_NEAR(hot, clean, 0.02);
 }

@@ -80,9 +80,9 @@ TEST(ModelCrossfade, LeavingASettledModelClearsTheIncomingModelButReversingDoesN
     runSamples(*engine, 200);
     const double midway = engine->modelMix;
     engine->mixerModel = true;
-    engine->mixerChannels[0].eqState[1] = 5.0;
+    engine->mixerChannel.eqState[1][0] = 5.0;
     engine->processBlock(nullptr, nullptr, 0);
-    EXPECT_EQ(engine->mixerChannels[0].eqState[1], 5.0);
+    EXPECT_EQ(engine->mixerChannel.eqState[1][0], 5.0);
     EXPECT_EQ(engine->modelMix, midway);
 
     // Settled on LEGACY: the MIXER state is cleared and its hiss reseeded.
@@ -91,11 +91,11 @@ TEST(ModelCrossfade, LeavingASettledModelClearsTheIncomingModelButReversingDoesN
     runSamples(*engine, 2000);
     ASSERT_EQ(engine->modelMix, 0.0);
     auto fresh = makeEngine(44100.0);
-    engine->mixerChannels[0].eqState[1] = 5.0;
-    engine->mixerChannels[1].noiseState = 77u;
+    engine->mixerChannel.eqState[1][0] = 5.0;
+    engine->mixerChannel.noiseState[1] = 77u;
     engine->mixerModel = true;
     engine->processBlock(nullptr, nullptr, 0);
-    EXPECT_EQ(engine->mixerChannels[0].eqState[1], 0.0);
-    EXPECT_EQ(engine->mixerChannels[1].noiseState, fresh->mixerChannels[1].noiseState);
+    EXPECT_EQ(engine->mixerChannel.eqState[1][0], 0.0);
+    EXPECT_EQ(engine->mixerChannel.noiseState[1], fresh->mixerChannel.noiseState[1]);
 }
 } // namespace
