@@ -31,7 +31,6 @@ void OstrelChannelDSP::reset()
     headBumpState.clear();
     tapeBlendLp = 0.0;
     dcBlockerX1 = dcBlockerY1 = 0.0;
-    std::fill(std::begin(lfoPhase), std::end(lfoPhase), 0.0);
     slowDrift = 0.0;
     lastDelay = 1.0;
     std::fill(std::begin(wowDelay), std::end(wowDelay), 0.0f);
@@ -89,6 +88,7 @@ void OstrelDSP::prepare(double newSampleRate)
 
     channels[0].reset();
     channels[1].reset();
+    std::fill(std::begin(transportPhase), std::end(transportPhase), 0.0);
 
     // Smallest power of two from 512 that holds 4 ms plus the interpolation
     // margin, at most the buffer.
@@ -177,6 +177,7 @@ void OstrelDSP::clearState()
 {
     channels[0].reset();
     channels[1].reset();
+    std::fill(std::begin(transportPhase), std::end(transportPhase), 0.0);
     crosstalkLp[0] = crosstalkLp[1] = 0.0;
     legacyUpsampler.clear();
     legacyDownsampler.clear();

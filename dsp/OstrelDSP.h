@@ -59,7 +59,6 @@ struct OstrelChannelDSP
     BiquadState headBumpState;
     double tapeBlendLp = 0.0;
     double dcBlockerX1 = 0.0, dcBlockerY1 = 0.0;
-    double lfoPhase[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     double slowDrift = 0.0;
     double lastDelay = 1.0;
     float wowDelay[8192] = {};
@@ -189,6 +188,9 @@ public:
     void processTape(double& left, double& right);
     // The oversampled record stage of both channels: (Lx, Rx) -> (tL, tR).
     void processTapeOversampled(double& left, double& right);
+    // Advances the wow and flutter oscillators both channels share and sums
+    // their waves for this sample (before either channel's transport).
+    void advanceTransportOscillators();
     // Transport of one channel: playback signal -> transport signal;
     // undimmedRead receives the delay-line read before the dropout gain.
     double processTransport(int channel, double playback, double& undimmedRead);
@@ -325,6 +327,14 @@ public:
     double driveAmount = 0.0;               // target of driveSmoothed
     double crosstalkGain = 0.0, slewAmount = 0.0;
     double wowDepthScale = 1.0, modNoiseDepth = 0.0, dropoutWearSquared = 0.0;
+    double modNoiseScale = 0.0;             // modNoiseDepth * modNoiseNorm
+    double transportPhaseStep[6] = {};      // oscillator phase increments per sample
+
+    // ---- Transport oscillators (shared by both channels) -----------------
+    double transportPhase[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    double transportDepth = 0.0;                               // depth of this sample
+    double transportWowWave = 0.0, transportFlutterWave = 0.0; // oscillator sums
+    double transportDelayCentre = 2.0;                         // 2 + 9.44 ms times the depth, in samples
     double hissWearAmount = 0.0, hissLevel = 0.0;
 
 private:

@@ -86,6 +86,7 @@ void OstrelDSP::processTape(double& left, double& right)
 
     const double biasDistance = 2.0 * std::abs(biasSmoothed - 0.5);
     const bool underBiased = biasSmoothed < 0.5;
+    advanceTransportOscillators();
 
     for (int c = 0; c < 2; ++c)
     {

@@ -43,6 +43,34 @@ void OstrelDSP::updateTransportBlockValues()
     wowDepthScale = std::min(1.8, 1.0 + 0.35 * std::sqrt(w) + 0.25 * std::sqrt(static_cast<double>(speed)));
     modNoiseDepth = 0.015 * std::pow(underBias, 1.5) + 0.001 * w;
     dropoutWearSquared = w * w;
+    modNoiseScale = modNoiseDepth * modNoiseNorm;
+    const double increment = 6.28318530718 / sampleRate;
+    for (int k = 0; k < 6; ++k)
+        transportPhaseStep[k] = increment * kOscillatorHz[k];
+}
+
+void OstrelDSP::advanceTransportOscillators()
+{
+    // The oscillators run whatever the depth; both channels share them.
+    for (int k = 0; k < 6; ++k)
+    {
+        transportPhase[k] += transportPhaseStep[k];
+        if (transportPhase[k] > 6.28318)
+            transportPhase[k] -= 6.28318;
+    }
+
+    // Depth of the "Flutter" control, the same for both channels.
+    const double g = flutterSmoothed;
+    const double depth = (0.15 * g + 0.35 * g * g + 0.5 * g * g * g) * wowDepthScale;
+    transportDepth = depth;
+    if (depth > 0.001)
+    {
+        transportWowWave = 0.65 * fastSin(transportPhase[0]) + 0.25 * fastSin(transportPhase[1])
+                           + 0.1 * fastSin(transportPhase[2]);
+        transportFlutterWave = 0.55 * fastSin(transportPhase[3]) + 0.3 * fastSin(transportPhase[4])
+                               + 0.15 * fastSin(transportPhase[5]);
+        transportDelayCentre = depth * 0.00944 * sampleRate + 2.0;
+    }
 }
 
 double OstrelDSP::processTransport(int channel, double playback, double& undimmedRead)
@@ -52,22 +80,10 @@ double OstrelDSP::processTransport(int channel, double playback, double& undimme
 
     // Write with modulation noise.
     const double modulation = onePole(ch.modNoiseLp, ch.noise[2].next(), modNoiseCoeff);
-    ch.wowDelay[ch.wowDelayWrite] = static_cast<float>((1.0 + modNoiseDepth * modNoiseNorm * modulation) * playback);
+    ch.wowDelay[ch.wowDelayWrite] = static_cast<float>((1.0 + modNoiseScale * modulation) * playback);
     ch.wowDelayWrite = (ch.wowDelayWrite + 1) % kDelaySize;
 
-    // The oscillators run whatever the depth.
-    const double increment = 6.28318530718 / fs;
-    for (int k = 0; k < 6; ++k)
-    {
-        ch.lfoPhase[k] += increment * kOscillatorHz[k];
-        if (ch.lfoPhase[k] > 6.28318)
-            ch.lfoPhase[k] -= 6.28318;
-    }
-
-    // Depth of the "Flutter" control, the same for both channels.
-    const double g = flutterSmoothed;
-    const double depth = (0.15 * g + 0.35 * g * g + 0.5 * g * g * g) * wowDepthScale;
-
+    const double depth = transportDepth;
     double delay = 1.0;
     if (depth > 0.001)
     {
@@ -83,21 +99,13 @@ double OstrelDSP::processTransport(int channel, double playback, double& undimme
         const double wowNoise = clampTo(ch.wowNoiseLp[1] * wowNoiseNorm, 3.0);
         const double flutterNoise = clampTo(ch.flutterNoiseLp[1] * flutterNoiseNorm, 3.0);
 
-        const double wow =
-            ((0.65 * fastSin(ch.lfoPhase[0]) + 0.25 * fastSin(ch.lfoPhase[1]) + 0.1 * fastSin(ch.lfoPhase[2]))
-                 * depthMod
-             + 0.35 * wowNoise)
-            * 0.66 * depth * 0.003; // seconds
-        const double flutter =
-            ((0.55 * fastSin(ch.lfoPhase[3]) + 0.3 * fastSin(ch.lfoPhase[4]) + 0.15 * fastSin(ch.lfoPhase[5]))
-                 * depthMod
-             + 0.6 * flutterNoise)
-            * 0.66 * depth * 0.0003; // seconds
+        const double wow = (transportWowWave * depthMod + 0.35 * wowNoise) * 0.66 * depth * 0.003;        // seconds
+        const double flutter = (transportFlutterWave * depthMod + 0.6 * flutterNoise) * 0.66 * depth * 0.0003; // seconds
 
         ch.slowDrift = 0.9999 * ch.slowDrift + 1e-4 * ch.noise[1].next();
 
         // Centred on 2 samples plus 9.44 ms times the depth.
-        delay = (ch.slowDrift * depth * 0.0008 + flutter + wow) * fs + (depth * 0.00944 * fs + 2.0);
+        delay = (ch.slowDrift * depth * 0.0008 + flutter + wow) * fs + transportDelayCentre;
         if (delay < 1.0) // a NaN passes to the check below
             delay = 1.0;
     }
