@@ -1,4 +1,5 @@
 #include "OstrelDSP.h"
+#include "OnePole.h"
 #include "PowLUT.h"
 #include "SoftClip.h"
 
@@ -32,8 +33,8 @@ double OstrelDSP::processHiss(int channel, double transported, double undimmedRe
     if (h > 0.0)
         hiss = ch.hissPlaybackState.process(hiss, playbackLowPass);
 
-    ch.hissSmoothLp = (hiss - ch.hissSmoothLp) * hissLowPassCoeff + 1e-20 + ch.hissSmoothLp;
-    ch.hissEnvelope = (std::abs(undimmedRead) - ch.hissEnvelope) * hissEnvelopeCoeff + 1e-20 + ch.hissEnvelope;
+    one_pole::lowPass(ch.hissSmoothLp, hiss, hissLowPassCoeff);
+    one_pole::lowPass(ch.hissEnvelope, std::abs(undimmedRead), hissEnvelopeCoeff);
 
     // Worn tape dulls its own hiss; the programme pumps it (40 % in silence,
     // full level once the envelope reaches 1/3).
@@ -52,7 +53,7 @@ double dbxChannel(double v, OstrelChannelDSP& ch, double attackCoeff, double rel
 {
     const double a = std::abs(v);
     const bool release = a <= ch.dbxEnvelope; // decided before the update
-    ch.dbxEnvelope = ch.dbxEnvelope + (a - ch.dbxEnvelope) * (release ? releaseCoeff : attackCoeff);
+    one_pole::moveToward(ch.dbxEnvelope, a, release ? releaseCoeff : attackCoeff);
 
     if (ch.dbxEnvelope < 0.04) // -27.96 dBFS
     {
@@ -70,7 +71,7 @@ double dbxChannel(double v, OstrelChannelDSP& ch, double attackCoeff, double rel
 
 void OstrelDSP::processDbx(double& left, double& right)
 {
-    dbxMix = dbxMix + ((dbxOn ? 1.0 : 0.0) - dbxMix) * dbxFadeCoeff;
+    one_pole::moveToward(dbxMix, dbxOn ? 1.0 : 0.0, dbxFadeCoeff);
 
     if (dbxMix > 0.9999)
     {

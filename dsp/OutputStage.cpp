@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "CircuitSaturator.h"
+#include "OnePole.h"
 #include "SoftClip.h"
 
 namespace
@@ -37,10 +38,10 @@ double mixerOutputAmplifier(const OstrelDSP& e, MixerChannelState& st, double x)
     double u = kAmplifierGain * h - kAmplifierFeedback * st.mixerOutFeedbackState;
     u = mixer_saturators::kOutputAmplifier.processAntialiased(u, st.mixerOutClipMemory);
     const double y = u + 0.0004950785430041449 * (u * u) - 0.0001869574959112243 * (u * u * u);
-    st.mixerOutFeedbackState += (y - st.mixerOutFeedbackState) * e.mixerOutFeedbackCoeff;
+    one_pole::moveToward(st.mixerOutFeedbackState, y, e.mixerOutFeedbackCoeff);
 
     const double out = e.mixerOutGain * (y - st.mixerOutCouplingState);
-    st.mixerOutCouplingState += (y - st.mixerOutCouplingState) * e.mixerOutCouplingCoeff;
+    one_pole::moveToward(st.mixerOutCouplingState, y, e.mixerOutCouplingCoeff);
     return out;
 }
 

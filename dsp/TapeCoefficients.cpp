@@ -4,6 +4,7 @@
 // shelves and filters, the output DC blocker and the control smoothers. Run
 // by prepare and at block start when an input moved.
 #include "OstrelDSP.h"
+#include "OnePole.h"
 #include "ShelfDesign.h"
 #include "TapeFilterDesign.h"
 
@@ -12,18 +13,6 @@
 
 namespace
 {
-// One-pole coefficient of time constant t seconds at rate fs.
-double smoothingCoeff(double fs, double t)
-{
-    return 1.0 - std::exp(-1.0 / (fs * t));
-}
-
-// One-pole coefficient for an angular corner omega = 2pi f (rad/s) at rate fs.
-double onePoleCoeff(double omega, double fs)
-{
-    return 1.0 - std::exp(-omega / fs);
-}
-
 // Gain that brings uniform noise on [-1, 1] through two identical one-poles of
 // coefficient a in cascade to unit standard deviation.
 double cascadedNoiseNorm(double a)
@@ -101,39 +90,39 @@ void OstrelDSP::updateCoefficients()
             const double velocity = 0.09525 - 0.047625 * slow; // m/s
             const double fc = velocity * 0.34657359 / (spacing * 6.28318530718);
             if (0.45 * fs > fc)
-                spacingLossCoeff = 1.0 - std::exp(-fc * 6.28318530718 / fs);
+                spacingLossCoeff = one_pole::angularCornerCoeff(fc * 6.28318530718, fs);
         }
     }
 
     // Drift noises of the transport (10, 0.6 and 0.3 Hz) and the modulation noise.
-    flutterNoiseCoeff = onePoleCoeff(62.8318530718, fs);
-    wowNoiseCoeff = onePoleCoeff(3.769911184308, fs);
-    depthNoiseCoeff = onePoleCoeff(1.884955592154, fs);
+    flutterNoiseCoeff = one_pole::angularCornerCoeff(62.8318530718, fs);
+    wowNoiseCoeff = one_pole::angularCornerCoeff(3.769911184308, fs);
+    depthNoiseCoeff = one_pole::angularCornerCoeff(1.884955592154, fs);
     flutterNoiseNorm = cascadedNoiseNorm(flutterNoiseCoeff);
     wowNoiseNorm = cascadedNoiseNorm(wowNoiseCoeff);
     depthNoiseNorm = cascadedNoiseNorm(depthNoiseCoeff);
-    modNoiseCoeff = onePoleCoeff(12566.370614360001, fs);
+    modNoiseCoeff = one_pole::angularCornerCoeff(12566.370614360001, fs);
     modNoiseNorm = 1.0 / std::sqrt(0.3333333333333333 * modNoiseCoeff / (2.0 - modNoiseCoeff));
-    biasToneCoeff = onePoleCoeff(18849.55592154, fs);
-    crosstalkCoeff = onePoleCoeff(37699.11184308, fs);
-    hissLowPassCoeff = onePoleCoeff(50265.482457440005, fs);
+    biasToneCoeff = one_pole::angularCornerCoeff(18849.55592154, fs);
+    crosstalkCoeff = one_pole::angularCornerCoeff(37699.11184308, fs);
+    hissLowPassCoeff = one_pole::angularCornerCoeff(50265.482457440005, fs);
 
     // Control smoothers.
-    driveSmoothCoeff = smoothingCoeff(fs, 0.005);
-    inputSmoothCoeff = smoothingCoeff(fs, 0.005);
-    outputSmoothCoeff = smoothingCoeff(fs, 0.010);
-    blendSmoothCoeff = smoothingCoeff(fs, 0.020);
-    gainModeSmoothCoeff = smoothingCoeff(fs, 0.010);
-    bypassSmoothCoeff = smoothingCoeff(fs, 0.005);
-    dropoutFallCoeff = smoothingCoeff(fs, 0.002);
-    dropoutRiseCoeff = smoothingCoeff(fs, 0.006);
-    dbxAttackCoeff = smoothingCoeff(fs, 0.005);
-    dbxReleaseCoeff = smoothingCoeff(fs, 0.150);
-    flutterSmoothCoeff = smoothingCoeff(fs, 0.010);
-    wearSmoothCoeff = smoothingCoeff(fs, 0.020);
-    biasSmoothCoeff = smoothingCoeff(fs, 0.015);
-    eqSmoothCoeff = smoothingCoeff(fs, 0.020);
-    tapeInSmoothCoeff = smoothingCoeff(fs, 0.005);
-    dbxFadeCoeff = smoothingCoeff(fs, 0.050);
-    hissEnvelopeCoeff = smoothingCoeff(fs, 0.030);
+    driveSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    inputSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    outputSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
+    blendSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
+    gainModeSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
+    bypassSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    dropoutFallCoeff = one_pole::timeConstantCoeff(0.002, fs);
+    dropoutRiseCoeff = one_pole::timeConstantCoeff(0.006, fs);
+    dbxAttackCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    dbxReleaseCoeff = one_pole::timeConstantCoeff(0.150, fs);
+    flutterSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
+    wearSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
+    biasSmoothCoeff = one_pole::timeConstantCoeff(0.015, fs);
+    eqSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
+    tapeInSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    dbxFadeCoeff = one_pole::timeConstantCoeff(0.050, fs);
+    hissEnvelopeCoeff = one_pole::timeConstantCoeff(0.030, fs);
 }

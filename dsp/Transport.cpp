@@ -1,6 +1,7 @@
 #include "OstrelDSP.h"
 #include "FastSin.h"
 #include "LagrangeRead.h"
+#include "OnePole.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,13 +17,6 @@ namespace
 {
 constexpr int kDelaySize = 8192;
 constexpr double kOscillatorHz[6] = {0.85, 1.4705, 0.5355, 4.8, 6.3, 8.1};
-
-// The one-pole form of the transport; the value after the update is used.
-double onePole(double& state, double input, double coeff)
-{
-    state = (input - state) * coeff + 1e-20 + state;
-    return state;
-}
 
 double clampTo(double x, double limit)
 {
@@ -79,7 +73,7 @@ double OstrelDSP::processTransport(int channel, double playback, double& undimme
     const double fs = sampleRate;
 
     // Write with modulation noise.
-    const double modulation = onePole(ch.modNoiseLp, ch.noise[2].next(), modNoiseCoeff);
+    const double modulation = one_pole::lowPass(ch.modNoiseLp, ch.noise[2].next(), modNoiseCoeff);
     ch.wowDelay[ch.wowDelayWrite] = static_cast<float>((1.0 + modNoiseScale * modulation) * playback);
     ch.wowDelayWrite = (ch.wowDelayWrite + 1) % kDelaySize;
 
@@ -88,12 +82,12 @@ double OstrelDSP::processTransport(int channel, double playback, double& undimme
     if (depth > 0.001)
     {
         const double r = ch.noise[3].next();
-        onePole(ch.flutterNoiseLp[0], r, flutterNoiseCoeff);
-        onePole(ch.flutterNoiseLp[1], ch.flutterNoiseLp[0], flutterNoiseCoeff);
-        onePole(ch.wowNoiseLp[0], r, wowNoiseCoeff);
-        onePole(ch.wowNoiseLp[1], ch.wowNoiseLp[0], wowNoiseCoeff);
-        onePole(ch.depthNoiseLp[0], r, depthNoiseCoeff);
-        onePole(ch.depthNoiseLp[1], ch.depthNoiseLp[0], depthNoiseCoeff);
+        one_pole::lowPass(ch.flutterNoiseLp[0], r, flutterNoiseCoeff);
+        one_pole::lowPass(ch.flutterNoiseLp[1], ch.flutterNoiseLp[0], flutterNoiseCoeff);
+        one_pole::lowPass(ch.wowNoiseLp[0], r, wowNoiseCoeff);
+        one_pole::lowPass(ch.wowNoiseLp[1], ch.wowNoiseLp[0], wowNoiseCoeff);
+        one_pole::lowPass(ch.depthNoiseLp[0], r, depthNoiseCoeff);
+        one_pole::lowPass(ch.depthNoiseLp[1], ch.depthNoiseLp[0], depthNoiseCoeff);
 
         const double depthMod = 1.0 + 0.25 * clampTo(ch.depthNoiseLp[1] * depthNoiseNorm, 2.0);
         const double wowNoise = clampTo(ch.wowNoiseLp[1] * wowNoiseNorm, 3.0);
@@ -130,8 +124,8 @@ double OstrelDSP::processTransport(int channel, double playback, double& undimme
 
     // Dropout envelope: falls with 2 ms, recovers with 6 ms.
     const double coeff = ch.dropoutGain > ch.dropoutTarget ? dropoutFallCoeff : dropoutRiseCoeff;
-    ch.dropoutGain = ch.dropoutGain + (ch.dropoutTarget - ch.dropoutGain) * coeff;
-    ch.dropoutLp = (x - ch.dropoutLp) * 0.15 + 1e-20 + ch.dropoutLp;
+    one_pole::moveToward(ch.dropoutGain, ch.dropoutTarget, coeff);
+    one_pole::lowPass(ch.dropoutLp, x, 0.15);
 
     // In a dropout part of the signal is replaced by its low-pass before the gain.
     const double loss = 1.0 - ch.dropoutGain;
