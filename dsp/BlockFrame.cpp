@@ -76,7 +76,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
     echoDelaySamples = static_cast<int>(std::min(32767.0, 0.15 * sampleRate));
 
     updateTapePathBlockValues();
-    updateTransportBlockValues();
+    transport.setBlockValues(wearSmoothed, speed, underBias);
     updateHissBlockValues();
 
     const double tapeTypeD = tapeType;

@@ -31,21 +31,13 @@ void OstrelChannelDSP::reset()
     headBumpState.clear();
     tapeBlendLp = 0.0;
     dcBlockerX1 = dcBlockerY1 = 0.0;
-    slowDrift = 0.0;
-    lastDelay = 1.0;
-    std::fill(std::begin(wowDelay), std::end(wowDelay), 0.0f);
-    wowDelayWrite = 0;
     hissPeakState.clear();
     hissLowPassState.clear();
     hissHighPassState.clear();
     playbackState.clear();
     hissPlaybackState.clear();
-    biasToneLp = modNoiseLp = 0.0;
+    biasToneLp = 0.0;
     legacyLowPassState = 0.0;
-    dropoutGain = dropoutTarget = 1.0;
-    dropoutCountdown = 44100; // a fixed count, not scaled by the rate
-    dropoutRemaining = 0;
-    dropoutLp = 0.0;
     dbxEnvelope = 0.02;
     dbxDeemphasisState.clear();
     std::fill(std::begin(smearBuffer), std::end(smearBuffer), 0.0f);
@@ -57,9 +49,6 @@ void OstrelChannelDSP::reset()
     legacyHighShelfState.clear();
     legacyClipMemory = tapeClipMemory = 0.0;
     outputPreClipMemory = outputPostClipMemory = 0.0;
-    flutterNoiseLp[0] = flutterNoiseLp[1] = 0.0;
-    wowNoiseLp[0] = wowNoiseLp[1] = 0.0;
-    depthNoiseLp[0] = depthNoiseLp[1] = 0.0;
     spacingLossLp = 0.0;
     curvePrevIn = curvePrevOut = 0.0;
     hissSmoothLp = hissEnvelope = 0.0;
@@ -88,7 +77,7 @@ void OstrelDSP::prepare(double newSampleRate)
 
     channels[0].reset();
     channels[1].reset();
-    std::fill(std::begin(transportPhase), std::end(transportPhase), 0.0);
+    transport.reset();
 
     // Smallest power of two from 512 that holds 4 ms plus the interpolation
     // margin, at most the buffer.
@@ -177,7 +166,7 @@ void OstrelDSP::clearState()
 {
     channels[0].reset();
     channels[1].reset();
-    std::fill(std::begin(transportPhase), std::end(transportPhase), 0.0);
+    transport.reset();
     crosstalkLp[0] = crosstalkLp[1] = 0.0;
     legacyUpsampler.clear();
     legacyDownsampler.clear();

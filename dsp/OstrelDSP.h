@@ -6,6 +6,7 @@
 #include "NoiseGen.h"
 #include "SwitchPositionGains.h"
 #include "TapeCurveV2.h"
+#include "Transport.h"
 
 #include <atomic>
 #include <cstdint>
@@ -59,17 +60,9 @@ struct OstrelChannelDSP
     BiquadState headBumpState;
     double tapeBlendLp = 0.0;
     double dcBlockerX1 = 0.0, dcBlockerY1 = 0.0;
-    double slowDrift = 0.0;
-    double lastDelay = 1.0;
-    float wowDelay[8192] = {};
-    int wowDelayWrite = 0;
     BiquadState hissPeakState, hissLowPassState, hissHighPassState, playbackState, hissPlaybackState;
-    double biasToneLp = 0.0, modNoiseLp = 0.0;
+    double biasToneLp = 0.0;
     double legacyLowPassState = 0.0;
-    double dropoutGain = 1.0, dropoutTarget = 1.0;
-    int dropoutCountdown = 0;
-    int dropoutRemaining = 0;
-    double dropoutLp = 0.0;
     double dbxEnvelope = 0.0;
     BiquadState dbxDeemphasisState;
     float smearBuffer[4096] = {};
@@ -84,9 +77,6 @@ struct OstrelChannelDSP
     double legacyClipMemory = 0.0;
     double tapeClipMemory = 0.0;
     double outputPreClipMemory = 0.0, outputPostClipMemory = 0.0;
-    double flutterNoiseLp[2] = {0.0, 0.0};
-    double wowNoiseLp[2] = {0.0, 0.0};
-    double depthNoiseLp[2] = {0.0, 0.0};
     double spacingLossLp = 0.0;
     double curvePrevIn = 0.0, curvePrevOut = 0.0;
     double hissSmoothLp = 0.0, hissEnvelope = 0.0;
@@ -162,8 +152,6 @@ public:
 
     // driveAmount, driveGainTarget, biasLevelGain, crosstalkGain, slewAmount.
     void updateTapePathBlockValues();
-    // wowDepthScale, modNoiseDepth, dropoutWearSquared.
-    void updateTransportBlockValues();
     // hissWearAmount, hissLevel.
     void updateHissBlockValues();
 
@@ -188,14 +176,6 @@ public:
     void processTape(double& left, double& right);
     // The oversampled record stage of both channels: (Lx, Rx) -> (tL, tR).
     void processTapeOversampled(double& left, double& right);
-    // Advances the wow and flutter oscillators both channels share and sums
-    // their waves for this sample (before either channel's transport).
-    void advanceTransportOscillators();
-    // Transport of one channel: playback signal -> transport signal;
-    // undimmedRead receives the delay-line read before the dropout gain.
-    double processTransport(int channel, double playback, double& undimmedRead);
-    // Dropout scheduling of both channels, after both channels' transport and hiss.
-    void scheduleDropouts();
     // Hiss and clipper of one channel.
     double processHiss(int channel, double transported, double undimmedRead);
     // dbx expander and de-emphasis of the pair, with the dbx crossfade.
@@ -269,16 +249,12 @@ public:
     BiquadCoeffs headBump;
     int tapeOversampling = 4;
     double hfLossCoeff = 0.0;
-    double flutterNoiseCoeff = 0.0, wowNoiseCoeff = 0.0, depthNoiseCoeff = 0.0;
-    double flutterNoiseNorm = 1.0, wowNoiseNorm = 1.0, depthNoiseNorm = 1.0;
     double spacingLossCoeff = 0.0;
     double legacyLowPassCoeff = 0.0;
     double dcBlockerR = 0.0;
     double biasToneCoeff = 0.0;
-    double modNoiseCoeff = 0.0;
-    double modNoiseNorm = 1.0;
     double driveSmoothCoeff = 0.0, inputSmoothCoeff = 0.0, outputSmoothCoeff = 0.0, blendSmoothCoeff = 0.0,
-           gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0, dropoutFallCoeff = 0.0, dropoutRiseCoeff = 0.0,
+           gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0,
            dbxAttackCoeff = 0.0, dbxReleaseCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
            biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0, dbxFadeCoeff = 0.0;
     double hissLowPassCoeff = 0.0;
@@ -294,6 +270,7 @@ public:
 
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
+    Transport transport; // wow, flutter, modulation noise and dropouts of both channels
     EllipticOSChainStereo legacyUpsampler, legacyDownsampler, tapeUpsampler, tapeDownsampler;
     MixerChannelState mixerChannels[2];
     EllipticOSChainStereo mixerUpsampler, mixerDownsampler;
@@ -326,15 +303,6 @@ public:
     bool blockTargetIsMixer = false;        // the model read at block start
     double driveAmount = 0.0;               // target of driveSmoothed
     double crosstalkGain = 0.0, slewAmount = 0.0;
-    double wowDepthScale = 1.0, modNoiseDepth = 0.0, dropoutWearSquared = 0.0;
-    double modNoiseScale = 0.0;             // modNoiseDepth * modNoiseNorm
-    double transportPhaseStep[6] = {};      // oscillator phase increments per sample
-
-    // ---- Transport oscillators (shared by both channels) -----------------
-    double transportPhase[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    double transportDepth = 0.0;                               // depth of this sample
-    double transportWowWave = 0.0, transportFlutterWave = 0.0; // oscillator sums
-    double transportDelayCentre = 2.0;                         // 2 + 9.44 ms times the depth, in samples
     double hissWearAmount = 0.0, hissLevel = 0.0;
 
 private:

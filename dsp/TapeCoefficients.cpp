@@ -12,20 +12,7 @@
 #include <cmath>
 
 namespace
-{
-// Gain that brings uniform noise on [-1, 1] through two identical one-poles of
-// coefficient a in cascade to unit standard deviation.
-double cascadedNoiseNorm(double a)
-{
-    const double p = 1.0 - a;
-    const double p2 = p * p;
-    // Power gain of the two-pole cascade.
-    const double z = std::pow(a, 4.0) * (1.0 + p2) / std::pow(1.0 - p2, 3.0);
-    if (z < 1e-30)
-        return 1732050807567754.5;
-    return 1.0 / (std::sqrt(z) * 0.57735026919);
-}
-} // namespace
+{} // namespace
 
 void OstrelDSP::updateCoefficients()
 {
@@ -94,15 +81,7 @@ void OstrelDSP::updateCoefficients()
         }
     }
 
-    // Drift noises of the transport (10, 0.6 and 0.3 Hz) and the modulation noise.
-    flutterNoiseCoeff = one_pole::angularCornerCoeff(62.8318530718, fs);
-    wowNoiseCoeff = one_pole::angularCornerCoeff(3.769911184308, fs);
-    depthNoiseCoeff = one_pole::angularCornerCoeff(1.884955592154, fs);
-    flutterNoiseNorm = cascadedNoiseNorm(flutterNoiseCoeff);
-    wowNoiseNorm = cascadedNoiseNorm(wowNoiseCoeff);
-    depthNoiseNorm = cascadedNoiseNorm(depthNoiseCoeff);
-    modNoiseCoeff = one_pole::angularCornerCoeff(12566.370614360001, fs);
-    modNoiseNorm = 1.0 / std::sqrt(0.3333333333333333 * modNoiseCoeff / (2.0 - modNoiseCoeff));
+    transport.prepare(fs);
     biasToneCoeff = one_pole::angularCornerCoeff(18849.55592154, fs);
     crosstalkCoeff = one_pole::angularCornerCoeff(37699.11184308, fs);
     hissLowPassCoeff = one_pole::angularCornerCoeff(50265.482457440005, fs);
@@ -114,8 +93,6 @@ void OstrelDSP::updateCoefficients()
     blendSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
     gainModeSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
     bypassSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
-    dropoutFallCoeff = one_pole::timeConstantCoeff(0.002, fs);
-    dropoutRiseCoeff = one_pole::timeConstantCoeff(0.006, fs);
     dbxAttackCoeff = one_pole::timeConstantCoeff(0.005, fs);
     dbxReleaseCoeff = one_pole::timeConstantCoeff(0.150, fs);
     flutterSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);

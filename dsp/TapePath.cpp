@@ -86,7 +86,7 @@ void OstrelDSP::processTape(double& left, double& right)
 
     const double biasDistance = 2.0 * std::abs(biasSmoothed - 0.5);
     const bool underBiased = biasSmoothed < 0.5;
-    advanceTransportOscillators();
+    transport.advanceOscillators(flutterSmoothed);
 
     for (int c = 0; c < 2; ++c)
     {
@@ -107,10 +107,10 @@ void OstrelDSP::processTape(double& left, double& right)
             m = ch.headBumpState.process(m, headBump);
 
         double undimmedRead = 0.0;
-        const double transported = processTransport(c, m, undimmedRead);
+        const double transported = transport.process(c, m, ch.noise, undimmedRead);
         pair[c] = processHiss(c, transported, undimmedRead);
     }
-    scheduleDropouts();
+    transport.scheduleDropouts(channels[0].noise[0], channels[1].noise[0]);
     processDbx(pair[0], pair[1]);
 
     left = pair[0];

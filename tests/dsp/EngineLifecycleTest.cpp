@@ -73,22 +73,26 @@ TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
     for (double rate : {22050.0, 44100.0, 192000.0})
     {
         auto engine = makeEngine(rate);
-        for (auto& ch : engine->channels)
+        for (int c = 0; c < 2; ++c)
         {
-            ch.dropoutCountdown = 3;
+            auto& ch = engine->channels[c];
+            auto& transported = engine->transport.channelState(c);
+            transported.dropoutCountdown = 3;
             ch.dbxEnvelope = 0.7;
-            ch.lastDelay = 40.0;
-            ch.wowDelay[100] = 1.0f;
+            transported.lastDelay = 40.0;
+            transported.delayLine[100] = 1.0f;
             ch.echoBuffer[1][5] = 1.0f;
         }
         engine->reset();
-        for (const auto& ch : engine->channels)
+        for (int c = 0; c < 2; ++c)
         {
-            EXPECT_EQ(ch.dropoutCountdown, 44100);
+            const auto& ch = engine->channels[c];
+            const auto& transported = engine->transport.channelState(c);
+            EXPECT_EQ(transported.dropoutCountdown, 44100);
             EXPECT_EQ(ch.dbxEnvelope, 0.02);
-            EXPECT_EQ(ch.lastDelay, 1.0);
-            EXPECT_EQ(ch.dropoutGain, 1.0);
-            EXPECT_EQ(ch.wowDelay[100], 0.0f);
+            EXPECT_EQ(transported.lastDelay, 1.0);
+            EXPECT_EQ(transported.dropoutGain, 1.0);
+            EXPECT_EQ(transported.delayLine[100], 0.0f);
             EXPECT_EQ(ch.echoBuffer[1][5], 0.0f);
         }
         EXPECT_EQ(engine->vuLevelDb.load(), -60.0f);

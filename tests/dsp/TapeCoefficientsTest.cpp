@@ -43,8 +43,8 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
                                       0.48095957103880266});
     expectCoeffs(e->dbxDeemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626, -1.5303076058104468,
                                     0.5999549136268015});
-    EXPECT_DOUBLE_EQ(e->flutterNoiseNorm, 95.74613362475459);
-    EXPECT_DOUBLE_EQ(e->modNoiseNorm, 4.8009438878204085);
+    EXPECT_DOUBLE_EQ(e->transport.coefficients().flutterNoiseNorm, 95.74613362475459);
+    EXPECT_DOUBLE_EQ(e->transport.coefficients().modNoiseNorm, 4.8009438878204085);
     EXPECT_DOUBLE_EQ(e->dcBlockerR, 0.9993455015305021);
 
     // Type I, 1.875 ips, full wear and drive: the lowest HF-loss corner
