@@ -77,7 +77,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
 
     updateTapePathBlockValues();
     transport.setBlockValues(wearSmoothed, speed, underBias);
-    updateHissBlockValues();
+    hiss.setBlockValues(wearSmoothed, speed, underBias);
 
     const double tapeTypeD = tapeType;
     tapeCurve.set((1.0 - 0.26 * underBias) * (0.4 + 0.04999999999999999 * tapeTypeD)

@@ -31,11 +31,7 @@ void OstrelChannelDSP::reset()
     headBumpState.clear();
     tapeBlendLp = 0.0;
     dcBlockerX1 = dcBlockerY1 = 0.0;
-    hissPeakState.clear();
-    hissLowPassState.clear();
-    hissHighPassState.clear();
     playbackState.clear();
-    hissPlaybackState.clear();
     biasToneLp = 0.0;
     legacyLowPassState = 0.0;
     dbxEnvelope = 0.02;
@@ -47,11 +43,10 @@ void OstrelChannelDSP::reset()
     echoWrite = 0;
     legacyLowShelfState.clear();
     legacyHighShelfState.clear();
-    legacyClipMemory = tapeClipMemory = 0.0;
+    legacyClipMemory = 0.0;
     outputPreClipMemory = outputPostClipMemory = 0.0;
     spacingLossLp = 0.0;
     curvePrevIn = curvePrevOut = 0.0;
-    hissSmoothLp = hissEnvelope = 0.0;
 }
 
 OstrelDSP::OstrelDSP()
@@ -78,6 +73,7 @@ void OstrelDSP::prepare(double newSampleRate)
     channels[0].reset();
     channels[1].reset();
     transport.reset();
+    hiss.reset();
 
     // Smallest power of two from 512 that holds 4 ms plus the interpolation
     // margin, at most the buffer.
@@ -167,6 +163,7 @@ void OstrelDSP::clearState()
     channels[0].reset();
     channels[1].reset();
     transport.reset();
+    hiss.reset();
     crosstalkLp[0] = crosstalkLp[1] = 0.0;
     legacyUpsampler.clear();
     legacyDownsampler.clear();

@@ -6,6 +6,7 @@
 #include "NoiseGen.h"
 #include "SwitchPositionGains.h"
 #include "TapeCurveV2.h"
+#include "TapeHiss.h"
 #include "Transport.h"
 
 #include <atomic>
@@ -60,7 +61,7 @@ struct OstrelChannelDSP
     BiquadState headBumpState;
     double tapeBlendLp = 0.0;
     double dcBlockerX1 = 0.0, dcBlockerY1 = 0.0;
-    BiquadState hissPeakState, hissLowPassState, hissHighPassState, playbackState, hissPlaybackState;
+    BiquadState playbackState;
     double biasToneLp = 0.0;
     double legacyLowPassState = 0.0;
     double dbxEnvelope = 0.0;
@@ -75,11 +76,9 @@ struct OstrelChannelDSP
     NoiseGen noise[4];
     FirstOrderState legacyLowShelfState, legacyHighShelfState;
     double legacyClipMemory = 0.0;
-    double tapeClipMemory = 0.0;
     double outputPreClipMemory = 0.0, outputPostClipMemory = 0.0;
     double spacingLossLp = 0.0;
     double curvePrevIn = 0.0, curvePrevOut = 0.0;
-    double hissSmoothLp = 0.0, hissEnvelope = 0.0;
 
     // Clears every state and buffer; smearLength and the noise states stay.
     void reset();
@@ -152,8 +151,6 @@ public:
 
     // driveAmount, driveGainTarget, biasLevelGain, crosstalkGain, slewAmount.
     void updateTapePathBlockValues();
-    // hissWearAmount, hissLevel.
-    void updateHissBlockValues();
 
     // ---- Per-sample stages, in signal order ------------------------------
     // Each takes the stereo pair in place; the frame calls them once per
@@ -176,8 +173,6 @@ public:
     void processTape(double& left, double& right);
     // The oversampled record stage of both channels: (Lx, Rx) -> (tL, tR).
     void processTapeOversampled(double& left, double& right);
-    // Hiss and clipper of one channel.
-    double processHiss(int channel, double transported, double undimmedRead);
     // dbx expander and de-emphasis of the pair, with the dbx crossfade.
     void processDbx(double& left, double& right);
 
@@ -257,20 +252,15 @@ public:
            gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0,
            dbxAttackCoeff = 0.0, dbxReleaseCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
            biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0, dbxFadeCoeff = 0.0;
-    double hissLowPassCoeff = 0.0;
-    double hissEnvelopeCoeff = 0.0;
-    BiquadCoeffs hissPeak;
-    BiquadCoeffs hissLowPass;
-    BiquadCoeffs hissHighPass;
     BiquadCoeffs playbackLowPass;
     double crosstalkCoeff = 0.0;
     double crosstalkLp[2] = {0.0, 0.0}; // [0] filters the left input, [1] the right
     BiquadCoeffs dbxDeemphasis;
-    double typeHissLevel = 0.0;
 
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
     Transport transport; // wow, flutter, modulation noise and dropouts of both channels
+    TapeHiss hiss;       // hiss and the tape's output clipper of both channels
     EllipticOSChainStereo legacyUpsampler, legacyDownsampler, tapeUpsampler, tapeDownsampler;
     MixerChannelState mixerChannels[2];
     EllipticOSChainStereo mixerUpsampler, mixerDownsampler;
@@ -303,7 +293,6 @@ public:
     bool blockTargetIsMixer = false;        // the model read at block start
     double driveAmount = 0.0;               // target of driveSmoothed
     double crosstalkGain = 0.0, slewAmount = 0.0;
-    double hissWearAmount = 0.0, hissLevel = 0.0;
 
 private:
     // Replaces any non-finite parameter mirror by its last finite value.

@@ -25,11 +25,8 @@ void OstrelDSP::updateCoefficients()
     // Tape formulation: each value blends Type I (u) and Type II (t).
     const double t = tapeType;
     const double u = 1.0 - t;
-    typeHissLevel = 3e-4 * u + 1.5e-4 * t;
     const double hfCutFast = 11000.0 * u + 13000.0 * t; // HF limit at 3.75 ips
     const double hfCutSlow = 8000.0 * u + 11000.0 * t;  // at 1.875 ips
-    const double hissPeakHz = 3200.0 * u + 4000.0 * t;
-    const double hissPeakDb = 1.5 * u + 1.0 * t;
     const double headBumpTypeScale = 1.06 * u + 1.0 * t;
     const double hfCut = hfCutFast - (hfCutFast - hfCutSlow) * slow;
 
@@ -62,9 +59,7 @@ void OstrelDSP::updateCoefficients()
 
     playbackLowPass = designTapeLowPass(limitDesignFrequency(std::max(4000.0, hfCut), fs), fs);
 
-    hissPeak = designPeaking(limitDesignFrequency(hissPeakHz, fs), fs, std::pow(10.0, hissPeakDb / 40.0), 0.3);
-    hissLowPass = designTapeLowPass(limitDesignFrequency(400.0, fs), fs);
-    hissHighPass = designTapeHighPass(limitDesignFrequency(4500.0, fs), fs);
+    hiss.prepare(fs, t, playbackLowPass);
 
     dbxDeemphasis = designDbxDeemphasis(limitDesignFrequency(3000.0, fs), fs);
 
@@ -84,7 +79,6 @@ void OstrelDSP::updateCoefficients()
     transport.prepare(fs);
     biasToneCoeff = one_pole::angularCornerCoeff(18849.55592154, fs);
     crosstalkCoeff = one_pole::angularCornerCoeff(37699.11184308, fs);
-    hissLowPassCoeff = one_pole::angularCornerCoeff(50265.482457440005, fs);
 
     // Control smoothers.
     driveSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
@@ -101,5 +95,4 @@ void OstrelDSP::updateCoefficients()
     eqSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
     tapeInSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
     dbxFadeCoeff = one_pole::timeConstantCoeff(0.050, fs);
-    hissEnvelopeCoeff = one_pole::timeConstantCoeff(0.030, fs);
 }

@@ -108,7 +108,7 @@ void OstrelDSP::processTape(double& left, double& right)
 
         double undimmedRead = 0.0;
         const double transported = transport.process(c, m, ch.noise, undimmedRead);
-        pair[c] = processHiss(c, transported, undimmedRead);
+        pair[c] = hiss.process(c, transported, undimmedRead, ch.noise);
     }
     transport.scheduleDropouts(channels[0].noise[0], channels[1].noise[0]);
     processDbx(pair[0], pair[1]);

@@ -36,7 +36,7 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     EngineSetup s;
     s.rate = 48000;
     auto e = preparedEngine(s);
-    EXPECT_DOUBLE_EQ(e->typeHissLevel, 0.00015);
+    EXPECT_DOUBLE_EQ(e->hiss.coefficients().typeLevel, 0.00015);
     EXPECT_DOUBLE_EQ(e->hfLossCoeff, 0.22000668738358564);
     EXPECT_EQ(e->spacingLossCoeff, 0.0);
     expectCoeffs(e->playbackLowPass, {0.41856589616962575, 0.8371317923392515, 0.41856589616962575, 0.1933040136397002,
@@ -124,7 +124,7 @@ TEST(TapeCoefficients, PeakingFiltersReachTheirGainAtTheirCentre)
         s.rate = rate;
         s.tapeType = type;
         auto e = preparedEngine(s);
-        EXPECT_NEAR(toDb(magnitudeAt(e->hissPeak, type == 0.0f ? 3200.0 : 4000.0, rate)), type == 0.0f ? 1.5 : 1.0,
+        EXPECT_NEAR(toDb(magnitudeAt(e->hiss.coefficients().peak, type == 0.0f ? 3200.0 : 4000.0, rate)), type == 0.0f ? 1.5 : 1.0,
                     1e-3);
     }
 }
