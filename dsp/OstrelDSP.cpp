@@ -34,8 +34,6 @@ void OstrelChannelDSP::reset()
     playbackState.clear();
     biasToneLp = 0.0;
     legacyLowPassState = 0.0;
-    dbxEnvelope = 0.02;
-    dbxDeemphasisState.clear();
     std::fill(std::begin(smearBuffer), std::end(smearBuffer), 0.0f);
     smearWrite = 0;
     for (auto& line : echoBuffer)
@@ -74,6 +72,7 @@ void OstrelDSP::prepare(double newSampleRate)
     channels[1].reset();
     transport.reset();
     hiss.reset();
+    dbx.reset();
 
     // Smallest power of two from 512 that holds 4 ms plus the interpolation
     // margin, at most the buffer.
@@ -146,7 +145,7 @@ void OstrelDSP::snapSmoothedControls()
     highGainSmoothed = highGain;
     processMix = bypass ? 0.0 : 1.0;
     tapeInMix = tapeIn ? 1.0 : 0.0;
-    dbxMix = dbxOn ? 1.0 : 0.0;
+    dbx.snapFade(dbxOn);
 }
 
 void OstrelDSP::parkMeter()
@@ -164,6 +163,7 @@ void OstrelDSP::clearState()
     channels[1].reset();
     transport.reset();
     hiss.reset();
+    dbx.reset();
     crosstalkLp[0] = crosstalkLp[1] = 0.0;
     legacyUpsampler.clear();
     legacyDownsampler.clear();
@@ -240,13 +240,7 @@ void OstrelDSP::seedGaussianNoise()
 void OstrelDSP::setDbx(bool on)
 {
     if (on && !dbxOn)
-    {
-        for (auto& ch : channels)
-        {
-            ch.dbxEnvelope = 0.02;
-            ch.dbxDeemphasisState.clear();
-        }
-    }
+        dbx.reset();
     dbxOn = on;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BiquadFilters.h"
+#include "DbxDecoder.h"
 #include "EllipticOSChain.h"
 #include "LinearRamp.h"
 #include "NoiseGen.h"
@@ -64,8 +65,6 @@ struct OstrelChannelDSP
     BiquadState playbackState;
     double biasToneLp = 0.0;
     double legacyLowPassState = 0.0;
-    double dbxEnvelope = 0.0;
-    BiquadState dbxDeemphasisState;
     float smearBuffer[4096] = {};
     int smearWrite = 0;
     int smearLength = 512;
@@ -173,8 +172,6 @@ public:
     void processTape(double& left, double& right);
     // The oversampled record stage of both channels: (Lx, Rx) -> (tL, tR).
     void processTapeOversampled(double& left, double& right);
-    // dbx expander and de-emphasis of the pair, with the dbx crossfade.
-    void processDbx(double& left, double& right);
 
     // Ghost smear and echo: tape output pair -> Ghost pair.
     void processGhost(double& left, double& right);
@@ -234,7 +231,7 @@ public:
     double driveGainTarget = 1.0, driveGain = 1.0;
     double lowGainSmoothed = 0.5, highGainSmoothed = 0.5;
     bool bypass = false;
-    double processMix = 1.0, tapeInMix = 1.0, dbxMix = 0.0;
+    double processMix = 1.0, tapeInMix = 1.0;
 
     // ---- Coefficient set (updateCoefficients) ----------------------------
     FirstOrderCoeffs legacyLowShelf;
@@ -250,17 +247,17 @@ public:
     double biasToneCoeff = 0.0;
     double driveSmoothCoeff = 0.0, inputSmoothCoeff = 0.0, outputSmoothCoeff = 0.0, blendSmoothCoeff = 0.0,
            gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0,
-           dbxAttackCoeff = 0.0, dbxReleaseCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
-           biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0, dbxFadeCoeff = 0.0;
+           flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
+           biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0;
     BiquadCoeffs playbackLowPass;
     double crosstalkCoeff = 0.0;
     double crosstalkLp[2] = {0.0, 0.0}; // [0] filters the left input, [1] the right
-    BiquadCoeffs dbxDeemphasis;
 
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
     Transport transport; // wow, flutter, modulation noise and dropouts of both channels
     TapeHiss hiss;       // hiss and the tape's output clipper of both channels
+    DbxDecoder dbx;      // dbx expander and de-emphasis of the pair
     EllipticOSChainStereo legacyUpsampler, legacyDownsampler, tapeUpsampler, tapeDownsampler;
     MixerChannelState mixerChannels[2];
     EllipticOSChainStereo mixerUpsampler, mixerDownsampler;

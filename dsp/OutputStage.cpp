@@ -80,8 +80,8 @@ OstrelDSP::CompensationStep OstrelDSP::advanceCompensation()
     if (compensateAtEverySwitchPosition)
     {
         step.legacyGain =
-            std::min(step.legacyGain, legacyAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbxMix));
-        step.mixerGain = std::min(step.mixerGain, mixerAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbxMix));
+            std::min(step.legacyGain, legacyAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbx.fade()));
+        step.mixerGain = std::min(step.mixerGain, mixerAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbx.fade()));
     }
     return step;
 }

@@ -61,7 +61,7 @@ void OstrelDSP::updateCoefficients()
 
     hiss.prepare(fs, t, playbackLowPass);
 
-    dbxDeemphasis = designDbxDeemphasis(limitDesignFrequency(3000.0, fs), fs);
+    dbx.prepare(fs);
 
     // Spacing loss of worn tape: exp(-2pi d f / v) reaches 1/sqrt(2) at fc.
     {
@@ -87,12 +87,9 @@ void OstrelDSP::updateCoefficients()
     blendSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
     gainModeSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
     bypassSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
-    dbxAttackCoeff = one_pole::timeConstantCoeff(0.005, fs);
-    dbxReleaseCoeff = one_pole::timeConstantCoeff(0.150, fs);
     flutterSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
     wearSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
     biasSmoothCoeff = one_pole::timeConstantCoeff(0.015, fs);
     eqSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
     tapeInSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
-    dbxFadeCoeff = one_pole::timeConstantCoeff(0.050, fs);
 }

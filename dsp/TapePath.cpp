@@ -111,7 +111,7 @@ void OstrelDSP::processTape(double& left, double& right)
         pair[c] = hiss.process(c, transported, undimmedRead, ch.noise);
     }
     transport.scheduleDropouts(channels[0].noise[0], channels[1].noise[0]);
-    processDbx(pair[0], pair[1]);
+    dbx.process(pair[0], pair[1], dbxOn);
 
     left = pair[0];
     right = pair[1];

@@ -78,7 +78,7 @@ TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
             auto& ch = engine->channels[c];
             auto& transported = engine->transport.channelState(c);
             transported.dropoutCountdown = 3;
-            ch.dbxEnvelope = 0.7;
+            engine->dbx.channelState(c).envelope = 0.7;
             transported.lastDelay = 40.0;
             transported.delayLine[100] = 1.0f;
             ch.echoBuffer[1][5] = 1.0f;
@@ -89,7 +89,7 @@ TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
             const auto& ch = engine->channels[c];
             const auto& transported = engine->transport.channelState(c);
             EXPECT_EQ(transported.dropoutCountdown, 44100);
-            EXPECT_EQ(ch.dbxEnvelope, 0.02);
+            EXPECT_EQ(engine->dbx.channelState(c).envelope, 0.02);
             EXPECT_EQ(transported.lastDelay, 1.0);
             EXPECT_EQ(transported.dropoutGain, 1.0);
             EXPECT_EQ(transported.delayLine[100], 0.0f);
@@ -103,16 +103,16 @@ TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
 TEST(EngineLifecycle, SwitchingDbxOnRestartsItsDetectorsOnlyFromOff)
 {
     auto engine = makeEngine(44100.0);
-    engine->channels[1].dbxEnvelope = 0.3;
-    engine->channels[1].dbxDeemphasisState.y1 = 0.5;
+    engine->dbx.channelState(1).envelope = 0.3;
+    engine->dbx.channelState(1).deemphasis.y1 = 0.5;
     engine->setDbx(true);
-    EXPECT_EQ(engine->channels[1].dbxEnvelope, 0.02);
-    EXPECT_EQ(engine->channels[1].dbxDeemphasisState.y1, 0.0);
+    EXPECT_EQ(engine->dbx.channelState(1).envelope, 0.02);
+    EXPECT_EQ(engine->dbx.channelState(1).deemphasis.y1, 0.0);
 
-    engine->channels[1].dbxEnvelope = 0.3;
+    engine->dbx.channelState(1).envelope = 0.3;
     engine->setDbx(true);
     engine->setDbx(false);
-    EXPECT_EQ(engine->channels[1].dbxEnvelope, 0.3);
+    EXPECT_EQ(engine->dbx.channelState(1).envelope, 0.3);
     EXPECT_FALSE(engine->dbxOn);
 }
 
@@ -127,7 +127,7 @@ TEST(EngineLifecycle, PrepareSnapsTheFadesAndSmoothersToTheMirrors)
     engine->prepare(48000.0);
     EXPECT_EQ(engine->processMix, 0.0);
     EXPECT_EQ(engine->tapeInMix, 0.0);
-    EXPECT_EQ(engine->dbxMix, 1.0);
+    EXPECT_EQ(engine->dbx.fade(), 1.0);
     EXPECT_EQ(engine->blendSmoothed, static_cast<double>(0.4f));
     EXPECT_EQ(engine->inputCubeSmoothed, 8.0);
     EXPECT_EQ(engine->autoGainLegacy.getCurrentValue(), 1.0f);

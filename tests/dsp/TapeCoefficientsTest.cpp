@@ -41,7 +41,7 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     EXPECT_EQ(e->spacingLossCoeff, 0.0);
     expectCoeffs(e->playbackLowPass, {0.41856589616962575, 0.8371317923392515, 0.41856589616962575, 0.1933040136397002,
                                       0.48095957103880266});
-    expectCoeffs(e->dbxDeemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626, -1.5303076058104468,
+    expectCoeffs(e->dbx.coefficients().deemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626, -1.5303076058104468,
                                     0.5999549136268015});
     EXPECT_DOUBLE_EQ(e->transport.coefficients().flutterNoiseNorm, 95.74613362475459);
     EXPECT_DOUBLE_EQ(e->transport.coefficients().modNoiseNorm, 4.8009438878204085);
