@@ -72,9 +72,6 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
 
     const double outputGainTarget = outputLevelGain(outputLevel);
 
-    // The limit is taken before the conversion so no rate can overflow the int.
-    echoDelaySamples = static_cast<int>(std::min(32767.0, 0.15 * sampleRate));
-
     updateTapePathBlockValues();
     transport.setBlockValues(wearSmoothed, speed, underBias);
     hiss.setBlockValues(wearSmoothed, speed, underBias);
@@ -175,7 +172,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
         }
 
         double processedL = tapeOutL, processedR = tapeOutR;
-        processGhost(processedL, processedR);
+        ghost.process(processedL, processedR, blendSmoothed);
         processOutputStage(processedL, processedR);
 
         double outL = inL + (processedL - inL) * processMix;

@@ -34,11 +34,6 @@ void OstrelChannelDSP::reset()
     playbackState.clear();
     biasToneLp = 0.0;
     legacyLowPassState = 0.0;
-    std::fill(std::begin(smearBuffer), std::end(smearBuffer), 0.0f);
-    smearWrite = 0;
-    for (auto& line : echoBuffer)
-        std::fill(std::begin(line), std::end(line), 0.0f);
-    echoWrite = 0;
     legacyLowShelfState.clear();
     legacyHighShelfState.clear();
     legacyClipMemory = 0.0;
@@ -58,6 +53,7 @@ OstrelDSP::OstrelDSP()
     for (auto* chain :
          {&legacyUpsampler, &legacyDownsampler, &tapeUpsampler, &tapeDownsampler, &mixerUpsampler, &mixerDownsampler})
         chain->prepare(4);
+    ghost.prepare(sampleRate);
 }
 
 void OstrelDSP::prepare(double newSampleRate)
@@ -73,13 +69,8 @@ void OstrelDSP::prepare(double newSampleRate)
     transport.reset();
     hiss.reset();
     dbx.reset();
-
-    // Smallest power of two from 512 that holds 4 ms plus the interpolation
-    // margin, at most the buffer.
-    int smearLength = 512;
-    while (smearLength < 4096 && smearLength < 0.004 * sampleRate + 8.0)
-        smearLength *= 2;
-    channels[0].smearLength = channels[1].smearLength = smearLength;
+    ghost.reset();
+    ghost.prepare(sampleRate);
 
     const int factor = sampleRate > 60000.0 ? 4 : 8;
     tapeOversampling = factor;
@@ -164,6 +155,7 @@ void OstrelDSP::clearState()
     transport.reset();
     hiss.reset();
     dbx.reset();
+    ghost.reset();
     crosstalkLp[0] = crosstalkLp[1] = 0.0;
     legacyUpsampler.clear();
     legacyDownsampler.clear();

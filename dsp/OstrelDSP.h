@@ -3,6 +3,7 @@
 #include "BiquadFilters.h"
 #include "DbxDecoder.h"
 #include "EllipticOSChain.h"
+#include "Ghost.h"
 #include "LinearRamp.h"
 #include "NoiseGen.h"
 #include "SwitchPositionGains.h"
@@ -65,11 +66,6 @@ struct OstrelChannelDSP
     BiquadState playbackState;
     double biasToneLp = 0.0;
     double legacyLowPassState = 0.0;
-    float smearBuffer[4096] = {};
-    int smearWrite = 0;
-    int smearLength = 512;
-    float echoBuffer[2][32768] = {};
-    int echoWrite = 0;
     // [0] hiss peak and high-pass sources, dropout draws; [1] hiss low-pass
     // source, slow drift; [2] modulation noise; [3] wow/flutter drift noise.
     NoiseGen noise[4];
@@ -173,9 +169,6 @@ public:
     // The oversampled record stage of both channels: (Lx, Rx) -> (tL, tR).
     void processTapeOversampled(double& left, double& right);
 
-    // Ghost smear and echo: tape output pair -> Ghost pair.
-    void processGhost(double& left, double& right);
-
     // Output stage: Ghost pair -> processed pair (MIXER amplifier, LEGACY
     // output or both by modelMix), compensation ramps and meter sums.
     void processOutputStage(double& left, double& right);
@@ -258,6 +251,7 @@ public:
     Transport transport; // wow, flutter, modulation noise and dropouts of both channels
     TapeHiss hiss;       // hiss and the tape's output clipper of both channels
     DbxDecoder dbx;      // dbx expander and de-emphasis of the pair
+    Ghost ghost;         // Ghost echo and smear of the pair
     EllipticOSChainStereo legacyUpsampler, legacyDownsampler, tapeUpsampler, tapeDownsampler;
     MixerChannelState mixerChannels[2];
     EllipticOSChainStereo mixerUpsampler, mixerDownsampler;
@@ -286,7 +280,6 @@ public:
 
     // ---- Per-block values (set at block start, read by the stages) -------
     double underBias = 0.0, overBias = 0.0; // 0..1, at most one non-zero
-    int echoDelaySamples = 0;               // Ghost echo delay J
     bool blockTargetIsMixer = false;        // the model read at block start
     double driveAmount = 0.0;               // target of driveSmoothed
     double crosstalkGain = 0.0, slewAmount = 0.0;

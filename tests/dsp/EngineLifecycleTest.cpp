@@ -25,8 +25,7 @@ TEST(EngineLifecycle, OversamplingFactorAndSmearLengthFollowTheSampleRate)
         EXPECT_EQ(engine->sampleRate, c.rate);
         EXPECT_EQ(engine->tapeOversampling, c.factor) << c.rate;
         EXPECT_EQ(engine->channelOversampling, c.factor) << c.rate;
-        EXPECT_EQ(engine->channels[0].smearLength, c.smear) << c.rate;
-        EXPECT_EQ(engine->channels[1].smearLength, c.smear) << c.rate;
+        EXPECT_EQ(engine->ghost.smearLength(), c.smear) << c.rate;
         const auto& table = c.factor == 8 ? EllipticOSChainD::kSOS8x : EllipticOSChainD::kSOS4x;
         EXPECT_EQ(engine->tapeUpsampler.coeffs[1][3][0], table[1][3]);
         EXPECT_EQ(engine->legacyDownsampler.coeffs[1][3][1], table[1][3]);
@@ -75,26 +74,24 @@ TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
         auto engine = makeEngine(rate);
         for (int c = 0; c < 2; ++c)
         {
-            auto& ch = engine->channels[c];
             auto& transported = engine->transport.channelState(c);
             transported.dropoutCountdown = 3;
-            engine->dbx.channelState(c).envelope = 0.7;
             transported.lastDelay = 40.0;
             transported.delayLine[100] = 1.0f;
-            ch.echoBuffer[1][5] = 1.0f;
+            engine->dbx.channelState(c).envelope = 0.7;
         }
+        engine->ghost.lines().echo[1][5] = 1.0f;
         engine->reset();
         for (int c = 0; c < 2; ++c)
         {
-            const auto& ch = engine->channels[c];
             const auto& transported = engine->transport.channelState(c);
             EXPECT_EQ(transported.dropoutCountdown, 44100);
-            EXPECT_EQ(engine->dbx.channelState(c).envelope, 0.02);
             EXPECT_EQ(transported.lastDelay, 1.0);
             EXPECT_EQ(transported.dropoutGain, 1.0);
             EXPECT_EQ(transported.delayLine[100], 0.0f);
-            EXPECT_EQ(ch.echoBuffer[1][5], 0.0f);
+            EXPECT_EQ(engine->dbx.channelState(c).envelope, 0.02);
         }
+        EXPECT_EQ(engine->ghost.lines().echo[1][5], 0.0f);
         EXPECT_EQ(engine->vuLevelDb.load(), -60.0f);
         EXPECT_FALSE(engine->modelMixPrimed);
     }

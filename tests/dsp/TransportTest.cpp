@@ -89,7 +89,7 @@ TEST(Transport, DelayThatIsNotANumberNeverReachesTheRead)
     };
     engine_fixture::process(*engine, tone(), 256);
     const double last = engine->transport.channelState(0).lastDelay;
-    const int written = engine->channels[0].echoWrite;
+    const int written = engine->ghost.lines().echoWrite;
 
     for (int ch = 0; ch < 2; ++ch)
         engine->transport.channelState(ch).slowDrift = std::numeric_limits<double>::quiet_NaN();
@@ -103,7 +103,7 @@ TEST(Transport, DelayThatIsNotANumberNeverReachesTheRead)
     out = engine_fixture::process(*engine, tone(), 256);
     EXPECT_TRUE(engine_fixture::allFinite(out.left));
     EXPECT_TRUE(engine_fixture::allFinite(out.right));
-    EXPECT_EQ(engine->channels[0].echoWrite, written + 1024); // no clear was needed
+    EXPECT_EQ(engine->ghost.lines().echoWrite, written + 1024); // no clear was needed
 }
 
 // Runs `seconds` of a steady tone on worn tape and reports the first sample
