@@ -30,14 +30,12 @@ void OstrelChannelDSP::reset()
     legacyHighPassState.clear();
     headBumpState.clear();
     tapeBlendLp = 0.0;
-    dcBlockerX1 = dcBlockerY1 = 0.0;
     playbackState.clear();
     biasToneLp = 0.0;
     legacyLowPassState = 0.0;
     legacyLowShelfState.clear();
     legacyHighShelfState.clear();
     legacyClipMemory = 0.0;
-    outputPreClipMemory = outputPostClipMemory = 0.0;
     spacingLossLp = 0.0;
     curvePrevIn = curvePrevOut = 0.0;
 }
@@ -71,6 +69,7 @@ void OstrelDSP::prepare(double newSampleRate)
     dbx.reset();
     ghost.reset();
     ghost.prepare(sampleRate);
+    legacyOutput.reset();
 
     const int factor = sampleRate > 60000.0 ? 4 : 8;
     tapeOversampling = factor;
@@ -156,6 +155,7 @@ void OstrelDSP::clearState()
     hiss.reset();
     dbx.reset();
     ghost.reset();
+    legacyOutput.reset();
     crosstalkLp[0] = crosstalkLp[1] = 0.0;
     legacyUpsampler.clear();
     legacyDownsampler.clear();
@@ -182,11 +182,8 @@ void OstrelDSP::clearLegacyState()
         ch.legacyHighShelfState.clear();
         ch.legacyLowPassState = 0.0;
         ch.legacyClipMemory = 0.0;
-        ch.outputPreClipMemory = 0.0;
-        ch.outputPostClipMemory = 0.0;
-        ch.dcBlockerX1 = 0.0;
-        ch.dcBlockerY1 = 0.0;
     }
+    legacyOutput.reset();
     legacyUpsampler.clear();
     legacyDownsampler.clear();
 }

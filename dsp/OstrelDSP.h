@@ -4,6 +4,7 @@
 #include "DbxDecoder.h"
 #include "EllipticOSChain.h"
 #include "Ghost.h"
+#include "LegacyOutput.h"
 #include "LinearRamp.h"
 #include "NoiseGen.h"
 #include "SwitchPositionGains.h"
@@ -62,7 +63,6 @@ struct OstrelChannelDSP
     BiquadState legacyHighPassState;
     BiquadState headBumpState;
     double tapeBlendLp = 0.0;
-    double dcBlockerX1 = 0.0, dcBlockerY1 = 0.0;
     BiquadState playbackState;
     double biasToneLp = 0.0;
     double legacyLowPassState = 0.0;
@@ -71,7 +71,6 @@ struct OstrelChannelDSP
     NoiseGen noise[4];
     FirstOrderState legacyLowShelfState, legacyHighShelfState;
     double legacyClipMemory = 0.0;
-    double outputPreClipMemory = 0.0, outputPostClipMemory = 0.0;
     double spacingLossLp = 0.0;
     double curvePrevIn = 0.0, curvePrevOut = 0.0;
 
@@ -236,7 +235,6 @@ public:
     double hfLossCoeff = 0.0;
     double spacingLossCoeff = 0.0;
     double legacyLowPassCoeff = 0.0;
-    double dcBlockerR = 0.0;
     double biasToneCoeff = 0.0;
     double driveSmoothCoeff = 0.0, inputSmoothCoeff = 0.0, outputSmoothCoeff = 0.0, blendSmoothCoeff = 0.0,
            gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0,
@@ -252,6 +250,7 @@ public:
     TapeHiss hiss;       // hiss and the tape's output clipper of both channels
     DbxDecoder dbx;      // dbx expander and de-emphasis of the pair
     Ghost ghost;         // Ghost echo and smear of the pair
+    LegacyOutput legacyOutput; // the LEGACY model's output clips, fader and DC blocker
     EllipticOSChainStereo legacyUpsampler, legacyDownsampler, tapeUpsampler, tapeDownsampler;
     MixerChannelState mixerChannels[2];
     EllipticOSChainStereo mixerUpsampler, mixerDownsampler;

@@ -38,7 +38,7 @@ void OstrelDSP::updateCoefficients()
         makeFirstOrderLowShelf(limitDesignFrequency(100.0, legacyRate), (lowGainSmoothed - 0.5) * 30.0, legacyRate);
     legacyHighPass = designTapeHighPass(limitDesignFrequency(10.0, fs), fs);
     legacyLowPassCoeff = 1.0 / (fs * 1.326291192432374e-05 + 1.0);
-    dcBlockerR = 1.0 - 31.4159265359 / fs;
+    legacyOutput.prepare(fs);
 
     // Head bump: a low-frequency peak that grows with drive (and with over-bias).
     {

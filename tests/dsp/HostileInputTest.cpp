@@ -155,7 +155,7 @@ TEST(NonFiniteRecovery, PoisonedStateIsSilencedOnBothSidesAndCleared)
         if (mixer)
             engine->mixerChannels[1].mixerOutCouplingState = std::numeric_limits<double>::quiet_NaN();
         else
-            engine->channels[1].dcBlockerY1 = std::numeric_limits<double>::infinity();
+            engine->legacyOutput.channelState(1).dcBlockerY1 = std::numeric_limits<double>::infinity();
         engine->ghost.lines().echo[0][30000] = 0.5f; // anything left from before
 
         Stereo signal{sine(256, 300.0, 44100.0, 0.3), sine(256, 300.0, 44100.0, 0.3)};

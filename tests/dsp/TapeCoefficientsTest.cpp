@@ -45,7 +45,7 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
                                     0.5999549136268015});
     EXPECT_DOUBLE_EQ(e->transport.coefficients().flutterNoiseNorm, 95.74613362475459);
     EXPECT_DOUBLE_EQ(e->transport.coefficients().modNoiseNorm, 4.8009438878204085);
-    EXPECT_DOUBLE_EQ(e->dcBlockerR, 0.9993455015305021);
+    EXPECT_DOUBLE_EQ(e->legacyOutput.dcBlockerPole(), 0.9993455015305021);
 
     // Type I, 1.875 ips, full wear and drive: the lowest HF-loss corner
     // (5116.8 Hz) and an active spacing loss (5253.9 Hz).
