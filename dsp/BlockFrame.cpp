@@ -39,11 +39,11 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
 
     // ---- Block start -------------------------------------------------------
 
+    // Slow controls: smoothed once per block, then the coefficient sets they
+    // feed, redesigned only when an input moved.
     const double eqStep = one_pole::coeffForSteps(eqSmoothCoeff, n);
     one_pole::moveToward(lowGainSmoothed, lowGain, eqStep);
     one_pole::moveToward(highGainSmoothed, highGain, eqStep);
-
-    updateMixerEq();
 
     const bool coefficientsMoved = std::abs(lowGainSmoothed - lastLowGain) > 1e-4
                                    || std::abs(highGainSmoothed - lastHighGain) > 1e-4
@@ -70,16 +70,11 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
     underBias = 2.0 * std::max(0.0, 0.5 - biasSmoothed);
     overBias = 2.0 * std::max(0.0, biasSmoothed - 0.5);
 
-    const double outputGainTarget = outputLevelGain(outputLevel);
-
-    updateTapePathBlockValues();
-    transport.setBlockValues(wearSmoothed, speed, underBias);
-    hiss.setBlockValues(wearSmoothed, speed, underBias);
-
-    const double tapeTypeD = tapeType;
-    tapeCurve.set((1.0 - 0.26 * underBias) * (0.4 + 0.04999999999999999 * tapeTypeD)
-                      * (1.0 + 0.12 * overBias - 0.22 * overBias * overBias),
-                  2.2 - 0.55 * underBias + 0.3 * overBias, 0.004 + 0.028 * underBias * underBias);
+    // Bypass and the input control.
+    const double processTarget = bypass ? 0.0 : 1.0;
+    const double inputCubeTarget = ostrel_laws::inputCube(inputGain);
+    const double mixerFaderTarget = ostrel_laws::mixerFaderTarget(inputGain);
+    const double gainModeTarget = gainMode ? 1.0 : 0.0;
 
     // Channel model: read once, holds for the whole block.
     const bool targetMixer = mixerModel.load(std::memory_order_acquire);
@@ -93,27 +88,36 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
     if (n > 0)
         modelMixPrimed = true;
     const double modelStep = targetMixer ? modelMixStep : -modelMixStep;
+    updateMixerEq();
 
-    const double inputCubeTarget = ostrel_laws::inputCube(inputGain);
-    const double mixerFaderTarget = ostrel_laws::mixerFaderTarget(inputGain);
-    const double processTarget = bypass ? 0.0 : 1.0;
+    // Tape: record stage, transport and hiss.
     const double tapeInTarget = tapeIn ? 1.0 : 0.0;
-    const double gainModeTarget = gainMode ? 1.0 : 0.0;
+    updateTapePathBlockValues();
+    const double tapeTypeD = tapeType;
+    tapeCurve.set((1.0 - 0.26 * underBias) * (0.4 + 0.04999999999999999 * tapeTypeD)
+                      * (1.0 + 0.12 * overBias - 0.22 * overBias * overBias),
+                  2.2 - 0.55 * underBias + 0.3 * overBias, 0.004 + 0.028 * underBias * underBias);
+    transport.setBlockValues(wearSmoothed, speed, underBias);
+    hiss.setBlockValues(wearSmoothed, speed, underBias);
+
+    // Output fader.
+    const double outputGainTarget = outputLevelGain(outputLevel);
 
     // ---- Per sample --------------------------------------------------------
 
     bool stateClearedThisBlock = false;
     for (int i = 0; i < n; ++i)
     {
+        // The smoothed controls move on every sample, bypassed or not.
+        one_pole::moveToward(inputCubeSmoothed, inputCubeTarget, inputSmoothCoeff);
+        one_pole::moveToward(mixerFaderSmoothed, mixerFaderTarget, inputSmoothCoeff);
+        one_pole::moveToward(gainModeSmoothed, gainModeTarget, gainModeSmoothCoeff);
         one_pole::moveToward(driveSmoothed, driveAmount, driveSmoothCoeff);
         one_pole::moveToward(driveGain, driveGainTarget, driveSmoothCoeff);
-        one_pole::moveToward(inputCubeSmoothed, inputCubeTarget, inputSmoothCoeff);
+        one_pole::moveToward(flutterSmoothed, wowFlutter, flutterSmoothCoeff);
+        one_pole::moveToward(blendSmoothed, blend, blendSmoothCoeff);
         one_pole::moveToward(outputGainSmoothed, outputGainTarget, outputSmoothCoeff);
         one_pole::moveToward(mixerOutputGainSmoothed, outputGainTarget, outputSmoothCoeff);
-        one_pole::moveToward(blendSmoothed, blend, blendSmoothCoeff);
-        one_pole::moveToward(gainModeSmoothed, gainModeTarget, gainModeSmoothCoeff);
-        one_pole::moveToward(flutterSmoothed, wowFlutter, flutterSmoothCoeff);
-        one_pole::moveToward(mixerFaderSmoothed, mixerFaderTarget, inputSmoothCoeff);
 
         if ((modelStep > 0.0 && modelMix < 1.0) || (!(modelStep > 0.0) && modelMix > 0.0))
             modelMix = std::min(1.0, std::max(0.0, modelMix + modelStep));

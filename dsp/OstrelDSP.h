@@ -57,7 +57,8 @@ struct MixerChannelState
     void clearStageValues();
 };
 
-// Per-channel state of the LEGACY model, the tape, transport, hiss, dbx and Ghost.
+// Per-channel state of the LEGACY model and the tape record and playback
+// stages, and the random generators the tape stages share.
 struct OstrelChannelDSP
 {
     BiquadState legacyHighPassState;
@@ -74,7 +75,7 @@ struct OstrelChannelDSP
     double spacingLossLp = 0.0;
     double curvePrevIn = 0.0, curvePrevOut = 0.0;
 
-    // Clears every state and buffer; smearLength and the noise states stay.
+    // Clears every state; the noise states stay.
     void reset();
 };
 
