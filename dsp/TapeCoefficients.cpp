@@ -1,8 +1,8 @@
 // Every fixed coefficient the per-sample chain reads, from the slowly moving
 // controls (tape type, speed, wear, bias, drive, the smoothed LEGACY EQ) and
-// the sample rate: the tape, transport, hiss and dbx designs, the LEGACY
-// shelves and filters, the output DC blocker and the control smoothers. Run
-// by prepare and at block start when an input moved.
+// the sample rate: the tape designs, the LEGACY shelves and filters and the
+// control smoothers here, the transport, hiss, dbx and LEGACY output designs
+// by their stages. Run by prepare and at block start when an input moved.
 #include "OstrelDSP.h"
 #include "OnePole.h"
 #include "ShelfDesign.h"
@@ -10,9 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{} // namespace
 
 void OstrelDSP::updateCoefficients()
 {
@@ -38,7 +35,6 @@ void OstrelDSP::updateCoefficients()
         makeFirstOrderLowShelf(limitDesignFrequency(100.0, legacyRate), (lowGainSmoothed - 0.5) * 30.0, legacyRate);
     legacyHighPass = designTapeHighPass(limitDesignFrequency(10.0, fs), fs);
     legacyLowPassCoeff = 1.0 / (fs * 1.326291192432374e-05 + 1.0);
-    legacyOutput.prepare(fs);
 
     // Head bump: a low-frequency peak that grows with drive (and with over-bias).
     {
@@ -59,10 +55,6 @@ void OstrelDSP::updateCoefficients()
 
     playbackLowPass = designTapeLowPass(limitDesignFrequency(std::max(4000.0, hfCut), fs), fs);
 
-    hiss.prepare(fs, t, playbackLowPass);
-
-    dbx.prepare(fs);
-
     // Spacing loss of worn tape: exp(-2pi d f / v) reaches 1/sqrt(2) at fc.
     {
         const double spacing = 5e-7 * worn; // metres
@@ -76,7 +68,7 @@ void OstrelDSP::updateCoefficients()
         }
     }
 
-    transport.prepare(fs);
+    // Bias tone (3 kHz) and crosstalk (6 kHz) low-passes.
     biasToneCoeff = one_pole::angularCornerCoeff(18849.55592154, fs);
     crosstalkCoeff = one_pole::angularCornerCoeff(37699.11184308, fs);
 
@@ -92,4 +84,10 @@ void OstrelDSP::updateCoefficients()
     biasSmoothCoeff = one_pole::timeConstantCoeff(0.015, fs);
     eqSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
     tapeInSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+
+    // The stages' own designs, in signal order.
+    transport.prepare(fs);
+    hiss.prepare(fs, t, playbackLowPass);
+    dbx.prepare(fs);
+    legacyOutput.prepare(fs);
 }
