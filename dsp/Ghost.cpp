@@ -50,7 +50,7 @@ void Ghost::process(double& left, double& right, double blend)
 
     line.smear[0][line.smearWrite] = static_cast<float>(left);
     line.smear[1][line.smearWrite] = static_cast<float>(right);
-    line.smearWrite = (line.smearWrite + 1) % smearSize;
+    line.smearWrite = (line.smearWrite + 1) & (smearSize - 1);
     if (smearDepth > 0.001)
     {
         // The newest sample sits at write - 1: the left output lags by 2 + depth

@@ -110,7 +110,7 @@ double Transport::process(int channel, double playback, NoiseGen* noise, double&
     // Write with modulation noise.
     const double modulation = one_pole::lowPass(ch.modNoiseLp, noise[2].next(), coeffs.modNoise);
     ch.delayLine[ch.writeIndex] = static_cast<float>((1.0 + modNoiseScale * modulation) * playback);
-    ch.writeIndex = (ch.writeIndex + 1) % kDelaySize;
+    ch.writeIndex = (ch.writeIndex + 1) & (kDelaySize - 1);
 
     double delay = 1.0;
     if (depth > 0.001)
