@@ -8,7 +8,7 @@
 class Ghost
 {
 public:
-    static constexpr int kEchoSize = 32768;   // samples per echo line (a power of two)
+    static constexpr int kEchoSize = 32768;     // samples per echo line (a power of two)
     static constexpr int kSmearCapacity = 4096; // the longest smear line
 
     // The delay lines of both channels.

@@ -238,8 +238,7 @@ public:
     double legacyLowPassCoeff = 0.0;
     double biasToneCoeff = 0.0;
     double driveSmoothCoeff = 0.0, inputSmoothCoeff = 0.0, outputSmoothCoeff = 0.0, blendSmoothCoeff = 0.0,
-           gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0,
-           flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
+           gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
            biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0;
     BiquadCoeffs playbackLowPass;
     double crosstalkCoeff = 0.0;
@@ -247,10 +246,10 @@ public:
 
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
-    Transport transport; // wow, flutter, modulation noise and dropouts of both channels
-    TapeHiss hiss;       // hiss and the tape's output clipper of both channels
-    DbxDecoder dbx;      // dbx expander and de-emphasis of the pair
-    Ghost ghost;         // Ghost echo and smear of the pair
+    Transport transport;       // wow, flutter, modulation noise and dropouts of both channels
+    TapeHiss hiss;             // hiss and the tape's output clipper of both channels
+    DbxDecoder dbx;            // dbx expander and de-emphasis of the pair
+    Ghost ghost;               // Ghost echo and smear of the pair
     LegacyOutput legacyOutput; // the LEGACY model's output clips, fader and DC blocker
     EllipticOSChainStereo legacyUpsampler, legacyDownsampler, tapeUpsampler, tapeDownsampler;
     MixerChannelState mixerChannels[2];

@@ -59,7 +59,8 @@ OstrelDSP::CompensationStep OstrelDSP::advanceCompensation()
     {
         step.legacyGain =
             std::min(step.legacyGain, legacyAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbx.fade()));
-        step.mixerGain = std::min(step.mixerGain, mixerAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbx.fade()));
+        step.mixerGain =
+            std::min(step.mixerGain, mixerAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbx.fade()));
     }
     return step;
 }

@@ -127,7 +127,7 @@ double Transport::process(int channel, double playback, NoiseGen* noise, double&
         const double wowNoise = clampTo(ch.wowNoiseLp[1] * coeffs.wowNoiseNorm, 3.0);
         const double flutterNoise = clampTo(ch.flutterNoiseLp[1] * coeffs.flutterNoiseNorm, 3.0);
 
-        const double wow = (wowWave * depthMod + 0.35 * wowNoise) * 0.66 * depth * 0.003;                 // seconds
+        const double wow = (wowWave * depthMod + 0.35 * wowNoise) * 0.66 * depth * 0.003;             // seconds
         const double flutter = (flutterWave * depthMod + 0.6 * flutterNoise) * 0.66 * depth * 0.0003; // seconds
 
         ch.slowDrift = 0.9999 * ch.slowDrift + 1e-4 * noise[1].next();

@@ -80,8 +80,8 @@ private:
 
     // Per block.
     double wear = 0.0;
-    double depthScale = 1.0;            // wear and speed deepen the wow and flutter
-    double modNoiseScale = 0.0;         // depth of the modulation noise times its norm
+    double depthScale = 1.0;    // wear and speed deepen the wow and flutter
+    double modNoiseScale = 0.0; // depth of the modulation noise times its norm
     double dropoutWearSquared = 0.0;
 
     // Per sample, shared by both channels.

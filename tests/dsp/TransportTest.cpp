@@ -44,7 +44,8 @@ TEST(Transport, DelayCentresOnTwoSamplesPlusTheDepthTimesNinePointFourFourMs)
         float left = 0.0f, right = 0.0f;
         engine->processBlock(&left, &right, 1);
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_NEAR(engine->transport.channelState(ch).lastDelay, c.centre, c.centre == 1.0 ? 0.0 : 0.05 + 1e-5 * c.centre)
+            EXPECT_NEAR(engine->transport.channelState(ch).lastDelay, c.centre,
+                        c.centre == 1.0 ? 0.0 : 0.05 + 1e-5 * c.centre)
                 << c.rate << " flutter " << c.flutter << " speed " << c.speed << " wear " << c.wear;
     }
 }
