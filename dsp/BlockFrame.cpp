@@ -4,6 +4,7 @@
 
 #include "ControlLaws.h"
 #include "DenormalGuard.h"
+#include "OnePole.h"
 #include "OutputLevelLaw.h"
 
 #include <algorithm>
@@ -26,18 +27,6 @@ double sanitisedInput(const float* channel, int index)
     const double x = channel[index];
     return std::isfinite(x) ? x : 0.0;
 }
-
-// One per-block jump of a one-pole smoother with per-sample coefficient c:
-// the same as n per-sample steps toward a constant target.
-double blockSmoothingCoeff(double c, int n)
-{
-    return 1.0 - std::pow(1.0 - c, n);
-}
-
-void moveToward(double& value, double target, double coeff)
-{
-    value += (target - value) * coeff;
-}
 } // namespace
 
 void OstrelDSP::processBlock(float* left, float* right, int numSamples)
@@ -50,11 +39,11 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
 
     // ---- Block start -------------------------------------------------------
 
-    const double eqStep = blockSmoothingCoeff(eqSmoothCoeff, n);
-    lowGainSmoothed += (lowGain - lowGainSmoothed) * eqStep;
-    highGainSmoothed += (highGain - highGainSmoothed) * eqStep;
-
-    updateMixerEq();
+    // Slow controls: smoothed once per block, then the coefficient sets they
+    // feed, redesigned only when an input moved.
+    const double eqStep = one_pole::coeffForSteps(eqSmoothCoeff, n);
+    one_pole::moveToward(lowGainSmoothed, lowGain, eqStep);
+    one_pole::moveToward(highGainSmoothed, highGain, eqStep);
 
     const bool coefficientsMoved = std::abs(lowGainSmoothed - lastLowGain) > 1e-4
                                    || std::abs(highGainSmoothed - lastHighGain) > 1e-4
@@ -75,25 +64,17 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
     }
 
     // Read after the coefficient update, which may have changed them.
-    wearSmoothed += (wear - wearSmoothed) * blockSmoothingCoeff(wearSmoothCoeff, n);
-    biasSmoothed += (bias - biasSmoothed) * blockSmoothingCoeff(biasSmoothCoeff, n);
+    one_pole::moveToward(wearSmoothed, wear, one_pole::coeffForSteps(wearSmoothCoeff, n));
+    one_pole::moveToward(biasSmoothed, bias, one_pole::coeffForSteps(biasSmoothCoeff, n));
 
     underBias = 2.0 * std::max(0.0, 0.5 - biasSmoothed);
     overBias = 2.0 * std::max(0.0, biasSmoothed - 0.5);
 
-    const double outputGainTarget = outputLevelGain(outputLevel);
-
-    // The limit is taken before the conversion so no rate can overflow the int.
-    echoDelaySamples = static_cast<int>(std::min(32767.0, 0.15 * sampleRate));
-
-    updateTapePathBlockValues();
-    updateTransportBlockValues();
-    updateHissBlockValues();
-
-    const double tapeTypeD = tapeType;
-    tapeRecord.curve.set((1.0 - 0.26 * underBias) * (0.4 + 0.04999999999999999 * tapeTypeD)
-                      * (1.0 + 0.12 * overBias - 0.22 * overBias * overBias),
-                  2.2 - 0.55 * underBias + 0.3 * overBias, 0.004 + 0.028 * underBias * underBias);
+    // Bypass and the input control.
+    const double processTarget = bypass ? 0.0 : 1.0;
+    const double inputCubeTarget = ostrel_laws::inputCube(inputGain);
+    const double mixerFaderTarget = ostrel_laws::mixerFaderTarget(inputGain);
+    const double gainModeTarget = gainMode ? 1.0 : 0.0;
 
     // Channel model: read once, holds for the whole block.
     const bool targetMixer = mixerModel.load(std::memory_order_acquire);
@@ -107,27 +88,36 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
     if (n > 0)
         modelMixPrimed = true;
     const double modelStep = targetMixer ? modelMixStep : -modelMixStep;
+    updateMixerEq();
 
-    const double inputCubeTarget = ostrel_laws::inputCube(inputGain);
-    const double mixerFaderTarget = ostrel_laws::mixerFaderTarget(inputGain);
-    const double processTarget = bypass ? 0.0 : 1.0;
+    // Tape: record stage, transport and hiss.
     const double tapeInTarget = tapeIn ? 1.0 : 0.0;
-    const double gainModeTarget = gainMode ? 1.0 : 0.0;
+    updateTapePathBlockValues();
+    const double tapeTypeD = tapeType;
+    tapeRecord.curve.set((1.0 - 0.26 * underBias) * (0.4 + 0.04999999999999999 * tapeTypeD)
+                             * (1.0 + 0.12 * overBias - 0.22 * overBias * overBias),
+                         2.2 - 0.55 * underBias + 0.3 * overBias, 0.004 + 0.028 * underBias * underBias);
+    transport.setBlockValues(wearSmoothed, speed, underBias);
+    hiss.setBlockValues(wearSmoothed, speed, underBias);
+
+    // Output fader.
+    const double outputGainTarget = outputLevelGain(outputLevel);
 
     // ---- Per sample --------------------------------------------------------
 
     bool stateClearedThisBlock = false;
     for (int i = 0; i < n; ++i)
     {
-        moveToward(driveSmoothed, driveAmount, driveSmoothCoeff);
-        moveToward(driveGain, driveGainTarget, driveSmoothCoeff);
-        moveToward(inputCubeSmoothed, inputCubeTarget, inputSmoothCoeff);
-        moveToward(outputGainSmoothed, outputGainTarget, outputSmoothCoeff);
-        moveToward(mixerOutputGainSmoothed, outputGainTarget, outputSmoothCoeff);
-        moveToward(blendSmoothed, blend, blendSmoothCoeff);
-        moveToward(gainModeSmoothed, gainModeTarget, gainModeSmoothCoeff);
-        moveToward(flutterSmoothed, wowFlutter, flutterSmoothCoeff);
-        moveToward(mixerFaderSmoothed, mixerFaderTarget, inputSmoothCoeff);
+        // The smoothed controls move on every sample, bypassed or not.
+        one_pole::moveToward(inputCubeSmoothed, inputCubeTarget, inputSmoothCoeff);
+        one_pole::moveToward(mixerFaderSmoothed, mixerFaderTarget, inputSmoothCoeff);
+        one_pole::moveToward(gainModeSmoothed, gainModeTarget, gainModeSmoothCoeff);
+        one_pole::moveToward(driveSmoothed, driveAmount, driveSmoothCoeff);
+        one_pole::moveToward(driveGain, driveGainTarget, driveSmoothCoeff);
+        one_pole::moveToward(flutterSmoothed, wowFlutter, flutterSmoothCoeff);
+        one_pole::moveToward(blendSmoothed, blend, blendSmoothCoeff);
+        one_pole::moveToward(outputGainSmoothed, outputGainTarget, outputSmoothCoeff);
+        one_pole::moveToward(mixerOutputGainSmoothed, outputGainTarget, outputSmoothCoeff);
 
         if ((modelStep > 0.0 && modelMix < 1.0) || (!(modelStep > 0.0) && modelMix > 0.0))
             modelMix = std::min(1.0, std::max(0.0, modelMix + modelStep));
@@ -135,7 +125,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
         const double inL = sanitisedInput(left, i);
         const double inR = sanitisedInput(right, i);
 
-        moveToward(processMix, processTarget, bypassSmoothCoeff);
+        one_pole::moveToward(processMix, processTarget, bypassSmoothCoeff);
         if (processMix < 1e-4)
         {
             if (left != nullptr)
@@ -174,7 +164,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
 
         // Tape, mixed in by the tape-in fade against the crosstalk-mixed dry pair.
         double tapeOutL = channelL, tapeOutR = channelR;
-        moveToward(tapeInMix, tapeInTarget, tapeInSmoothCoeff);
+        one_pole::moveToward(tapeInMix, tapeInTarget, tapeInSmoothCoeff);
         if (tapeInMix > 1e-4)
         {
             double dryL = channelL, dryR = channelR;
@@ -186,7 +176,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
         }
 
         double processedL = tapeOutL, processedR = tapeOutR;
-        processGhost(processedL, processedR);
+        ghost.process(processedL, processedR, blendSmoothed);
         processOutputStage(processedL, processedR);
 
         double outL = inL + (processedL - inL) * processMix;

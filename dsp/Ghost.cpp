@@ -1,68 +1,69 @@
-#include "OstrelDSP.h"
+#include "Ghost.h"
 #include "LagrangeRead.h"
 
 #include <algorithm>
 
-// "Ghost": a single tape-echo repeat 150 ms late whose level rises over the
-// upper three quarters of the control, and a short delay of the left channel
-// against the right with a little cross-subtraction, which widens and blurs
-// the image. The lines are written on every processed sample, whatever the
-// blend, so turning Ghost up replays what was just played.
-
 namespace
 {
-constexpr int kEchoSize = 32768;
-
 double smoothstep(double q)
 {
     return q * q * (3.0 - 2.0 * q);
 }
-
-// Stores x at the line's write index and advances it; returns the new index.
-int writeSmear(OstrelChannelDSP& line, double x)
-{
-    line.smearBuffer[line.smearWrite] = static_cast<float>(x);
-    line.smearWrite = (line.smearWrite + 1) % line.smearLength;
-    return line.smearWrite;
-}
 } // namespace
 
-void OstrelDSP::processGhost(double& left, double& right)
+void Ghost::prepare(double newSampleRate)
 {
-    const double b = blendSmoothed;
+    sampleRate = newSampleRate;
+
+    // The limit is taken before the conversion so no rate can overflow the int.
+    echoDelaySamples = static_cast<int>(std::min(32767.0, 0.15 * sampleRate));
+
+    int length = 512;
+    while (length < kSmearCapacity && length < 0.004 * sampleRate + 8.0)
+        length *= 2;
+    smearSize = length;
+}
+
+void Ghost::reset()
+{
+    line = Lines{};
+}
+
+void Ghost::process(double& left, double& right, double blend)
+{
+    const double b = blend;
     const double echoGain = 0.45 * smoothstep(std::max(0.0, (b - 0.25) / 0.75));
     const double smearShape = smoothstep(std::min(1.0, 2.0 * b));
-    OstrelChannelDSP& leftLine = channels[0];
-    OstrelChannelDSP& rightLine = channels[1];
-    const double smearDepth = std::min(static_cast<double>(leftLine.smearLength - 8), smearShape * 0.004 * sampleRate);
+    const double smearDepth = std::min(static_cast<double>(smearSize - 8), smearShape * 0.004 * sampleRate);
 
     // One repeat, read from the lines' un-echoed content: no feedback.
-    OstrelChannelDSP& echo = channels[0];
-    echo.echoBuffer[0][echo.echoWrite] = static_cast<float>(left);
-    echo.echoBuffer[1][echo.echoWrite] = static_cast<float>(right);
+    line.echo[0][line.echoWrite] = static_cast<float>(left);
+    line.echo[1][line.echoWrite] = static_cast<float>(right);
     const int delay = echoDelaySamples;
     if (echoGain > 1e-4 && delay > 0)
     {
-        const int k = (echo.echoWrite - delay) & (kEchoSize - 1);
-        left += echo.echoBuffer[0][k] * echoGain;
-        right += echo.echoBuffer[1][k] * echoGain;
+        const int k = (line.echoWrite - delay) & (kEchoSize - 1);
+        left += line.echo[0][k] * echoGain;
+        right += line.echo[1][k] * echoGain;
     }
-    echo.echoWrite = (echo.echoWrite + 1) & (kEchoSize - 1);
+    line.echoWrite = (line.echoWrite + 1) & (kEchoSize - 1);
 
-    const int leftWrite = writeSmear(leftLine, left);
-    const int rightWrite = writeSmear(rightLine, right);
+    line.smear[0][line.smearWrite] = static_cast<float>(left);
+    line.smear[1][line.smearWrite] = static_cast<float>(right);
+    line.smearWrite = (line.smearWrite + 1) & (smearSize - 1);
     if (smearDepth > 0.001)
     {
         // The newest sample sits at write - 1: the left output lags by 2 + depth
         // samples (interpolated), the right by 2.
-        double leftPosition = leftWrite - 3 - smearDepth;
+        const int write = line.smearWrite;
+        double leftPosition = write - 3 - smearDepth;
         if (leftPosition < 0.0)
-            leftPosition += leftLine.smearLength;
-        double rightPosition = rightWrite - 3;
+            leftPosition += smearSize;
+        double rightPosition = write - 3;
         if (rightPosition < 0.0)
-            rightPosition += rightLine.smearLength;
-        const double delayedLeft = readLagrange4(leftLine.smearBuffer, leftLine.smearLength, leftPosition);
-        const double delayedRight = readLagrange4(rightLine.smearBuffer, rightLine.smearLength, rightPosition);
+            rightPosition += smearSize;
+        const double delayedLeft = readLagrange4(line.smear[0], smearSize, leftPosition);
+        const double delayedRight = readLagrange4(line.smear[1], smearSize, rightPosition);
         const double cross = 0.15 * smearShape * smearShape;
         left = delayedLeft - cross * delayedRight;
         right = delayedRight - cross * delayedLeft;

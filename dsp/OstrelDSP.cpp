@@ -9,42 +9,19 @@ void OstrelChannelDSP::reset()
 {
     legacyHighPassState.clear();
     headBumpState.clear();
-    dcBlockerX1 = dcBlockerY1 = 0.0;
-    std::fill(std::begin(lfoPhase), std::end(lfoPhase), 0.0);
-    slowDrift = 0.0;
-    lastDelay = 1.0;
-    std::fill(std::begin(wowDelay), std::end(wowDelay), 0.0f);
-    wowDelayWrite = 0;
-    hissPeakState.clear();
-    hissLowPassState.clear();
-    hissHighPassState.clear();
     playbackState.clear();
-    hissPlaybackState.clear();
-    biasToneLp = modNoiseLp = 0.0;
+    biasToneLp = 0.0;
     legacyLowPassState = 0.0;
-    dropoutGain = dropoutTarget = 1.0;
-    dropoutCountdown = 44100; // a fixed count, not scaled by the rate
-    dropoutRemaining = 0;
-    dropoutLp = 0.0;
-    dbxEnvelope = 0.02;
-    dbxDeemphasisState.clear();
-    std::fill(std::begin(smearBuffer), std::end(smearBuffer), 0.0f);
-    smearWrite = 0;
-    for (auto& line : echoBuffer)
-        std::fill(std::begin(line), std::end(line), 0.0f);
-    echoWrite = 0;
     legacyLowShelfState.clear();
     legacyHighShelfState.clear();
-    legacyClipMemory = tapeClipMemory = 0.0;
-    outputPreClipMemory = outputPostClipMemory = 0.0;
-    flutterNoiseLp[0] = flutterNoiseLp[1] = 0.0;
-    wowNoiseLp[0] = wowNoiseLp[1] = 0.0;
-    depthNoiseLp[0] = depthNoiseLp[1] = 0.0;
+    legacyClipMemory = 0.0;
     spacingLossLp = 0.0;
-    hissSmoothLp = hissEnvelope = 0.0;
 }
 
-OstrelDSP::OstrelDSP() = default;
+OstrelDSP::OstrelDSP()
+{
+    ghost.prepare(sampleRate);
+}
 
 void OstrelDSP::prepare(double newSampleRate)
 {
@@ -57,13 +34,12 @@ void OstrelDSP::prepare(double newSampleRate)
     channels[0].reset();
     channels[1].reset();
     tapeRecord.reset();
-
-    // Smallest power of two from 512 that holds 4 ms plus the interpolation
-    // margin, at most the buffer.
-    int smearLength = 512;
-    while (smearLength < 4096 && smearLength < 0.004 * sampleRate + 8.0)
-        smearLength *= 2;
-    channels[0].smearLength = channels[1].smearLength = smearLength;
+    transport.reset();
+    hiss.reset();
+    dbx.reset();
+    ghost.reset();
+    ghost.prepare(sampleRate);
+    legacyOutput.reset();
 
     const int factor = sampleRate > 60000.0 ? 4 : 8;
     tapeOversampling = factor;
@@ -127,7 +103,7 @@ void OstrelDSP::snapSmoothedControls()
     highGainSmoothed = highGain;
     processMix = bypass ? 0.0 : 1.0;
     tapeInMix = tapeIn ? 1.0 : 0.0;
-    dbxMix = dbxOn ? 1.0 : 0.0;
+    dbx.snapFade(dbxOn);
 }
 
 void OstrelDSP::parkMeter()
@@ -144,6 +120,11 @@ void OstrelDSP::clearState()
     channels[0].reset();
     channels[1].reset();
     tapeRecord.reset();
+    transport.reset();
+    hiss.reset();
+    dbx.reset();
+    ghost.reset();
+    legacyOutput.reset();
     crosstalkLp[0] = crosstalkLp[1] = 0.0;
     legacyOversampler.reset();
     tapeOversampler.reset();
@@ -168,11 +149,8 @@ void OstrelDSP::clearLegacyState()
         ch.legacyHighShelfState.clear();
         ch.legacyLowPassState = 0.0;
         ch.legacyClipMemory = 0.0;
-        ch.outputPreClipMemory = 0.0;
-        ch.outputPostClipMemory = 0.0;
-        ch.dcBlockerX1 = 0.0;
-        ch.dcBlockerY1 = 0.0;
     }
+    legacyOutput.reset();
     legacyOversampler.reset();
 }
 
@@ -203,13 +181,7 @@ void OstrelDSP::seedGaussianNoise()
 void OstrelDSP::setDbx(bool on)
 {
     if (on && !dbxOn)
-    {
-        for (auto& ch : channels)
-        {
-            ch.dbxEnvelope = 0.02;
-            ch.dbxDeemphasisState.clear();
-        }
-    }
+        dbx.reset();
     dbxOn = on;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "BiquadFilters.h"
+#include "DbxDecoder.h"
+#include "Ghost.h"
+#include "LegacyOutput.h"
 #include "LinearRamp.h"
 #include "MixerChannelStage.h"
 #include "NoiseGen.h"
 #include "StereoOversampler.h"
 #include "SwitchPositionGains.h"
+#include "TapeHiss.h"
 #include "TapeRecordStage.h"
+#include "Transport.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,45 +38,23 @@ struct MixerOutputAmplifierState
     void clear() { *this = MixerOutputAmplifierState{}; }
 };
 
-// Per-channel state of the LEGACY model, the tape, transport, hiss, dbx and Ghost.
+// Per-channel state of the LEGACY model and the tape record and playback
+// stages, and the random generators the tape stages share.
 struct OstrelChannelDSP
 {
     BiquadState legacyHighPassState;
     BiquadState headBumpState;
-    double dcBlockerX1 = 0.0, dcBlockerY1 = 0.0;
-    double lfoPhase[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    double slowDrift = 0.0;
-    double lastDelay = 1.0;
-    float wowDelay[8192] = {};
-    int wowDelayWrite = 0;
-    BiquadState hissPeakState, hissLowPassState, hissHighPassState, playbackState, hissPlaybackState;
-    double biasToneLp = 0.0, modNoiseLp = 0.0;
+    BiquadState playbackState;
+    double biasToneLp = 0.0;
     double legacyLowPassState = 0.0;
-    double dropoutGain = 1.0, dropoutTarget = 1.0;
-    int dropoutCountdown = 0;
-    int dropoutRemaining = 0;
-    double dropoutLp = 0.0;
-    double dbxEnvelope = 0.0;
-    BiquadState dbxDeemphasisState;
-    float smearBuffer[4096] = {};
-    int smearWrite = 0;
-    int smearLength = 512;
-    float echoBuffer[2][32768] = {};
-    int echoWrite = 0;
     // [0] hiss peak and high-pass sources, dropout draws; [1] hiss low-pass
     // source, slow drift; [2] modulation noise; [3] wow/flutter drift noise.
     NoiseGen noise[4];
     FirstOrderState legacyLowShelfState, legacyHighShelfState;
     double legacyClipMemory = 0.0;
-    double tapeClipMemory = 0.0;
-    double outputPreClipMemory = 0.0, outputPostClipMemory = 0.0;
-    double flutterNoiseLp[2] = {0.0, 0.0};
-    double wowNoiseLp[2] = {0.0, 0.0};
-    double depthNoiseLp[2] = {0.0, 0.0};
     double spacingLossLp = 0.0;
-    double hissSmoothLp = 0.0, hissEnvelope = 0.0;
 
-    // Clears every state and buffer; smearLength and the noise states stay.
+    // Clears every state; the noise states stay.
     void reset();
 };
 
@@ -142,10 +125,6 @@ public:
 
     // driveAmount, driveGainTarget, biasLevelGain, crosstalkGain, the record stage's slew amount.
     void updateTapePathBlockValues();
-    // wowDepthScale, modNoiseDepth, dropoutWearSquared.
-    void updateTransportBlockValues();
-    // hissWearAmount, hissLevel.
-    void updateHissBlockValues();
 
     // ---- Per-sample stages, in signal order ------------------------------
     // Each takes the stereo pair in place; the frame calls them once per
@@ -168,18 +147,6 @@ public:
     void processTape(double& left, double& right);
     // The oversampled record stage of both channels: (Lx, Rx) -> (tL, tR).
     void processTapeOversampled(double& left, double& right);
-    // Transport of one channel: playback signal -> transport signal;
-    // undimmedRead receives the delay-line read before the dropout gain.
-    double processTransport(int channel, double playback, double& undimmedRead);
-    // Dropout scheduling of both channels, after both channels' transport and hiss.
-    void scheduleDropouts();
-    // Hiss and clipper of one channel.
-    double processHiss(int channel, double transported, double undimmedRead);
-    // dbx expander and de-emphasis of the pair, with the dbx crossfade.
-    void processDbx(double& left, double& right);
-
-    // Ghost smear and echo: tape output pair -> Ghost pair.
-    void processGhost(double& left, double& right);
 
     // Output stage: Ghost pair -> processed pair (MIXER amplifier, LEGACY
     // output or both by modelMix), compensation ramps and meter sums.
@@ -235,7 +202,7 @@ public:
     double driveGainTarget = 1.0, driveGain = 1.0;
     double lowGainSmoothed = 0.5, highGainSmoothed = 0.5;
     bool bypass = false;
-    double processMix = 1.0, tapeInMix = 1.0, dbxMix = 0.0;
+    double processMix = 1.0, tapeInMix = 1.0;
 
     // ---- Coefficient set (updateCoefficients) ----------------------------
     FirstOrderCoeffs legacyLowShelf;
@@ -244,33 +211,25 @@ public:
     BiquadCoeffs legacyHighPass;
     BiquadCoeffs headBump;
     int tapeOversampling = 4;
-    double flutterNoiseCoeff = 0.0, wowNoiseCoeff = 0.0, depthNoiseCoeff = 0.0;
-    double flutterNoiseNorm = 1.0, wowNoiseNorm = 1.0, depthNoiseNorm = 1.0;
     double spacingLossCoeff = 0.0;
     double legacyLowPassCoeff = 0.0;
-    double dcBlockerR = 0.0;
     double biasToneCoeff = 0.0;
-    double modNoiseCoeff = 0.0;
-    double modNoiseNorm = 1.0;
     double driveSmoothCoeff = 0.0, inputSmoothCoeff = 0.0, outputSmoothCoeff = 0.0, blendSmoothCoeff = 0.0,
-           gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0, dropoutFallCoeff = 0.0, dropoutRiseCoeff = 0.0,
-           dbxAttackCoeff = 0.0, dbxReleaseCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
-           biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0, dbxFadeCoeff = 0.0;
-    double hissLowPassCoeff = 0.0;
-    double hissEnvelopeCoeff = 0.0;
-    BiquadCoeffs hissPeak;
-    BiquadCoeffs hissLowPass;
-    BiquadCoeffs hissHighPass;
+           gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
+           biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0;
     BiquadCoeffs playbackLowPass;
     double crosstalkCoeff = 0.0;
     double crosstalkLp[2] = {0.0, 0.0}; // [0] filters the left input, [1] the right
-    BiquadCoeffs dbxDeemphasis;
-    double typeHissLevel = 0.0;
 
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
     TapeRecordStage tapeRecord; // the oversampled record stage of both channels
     StereoOversampler legacyOversampler, tapeOversampler;
+    Transport transport;       // wow, flutter, modulation noise and dropouts of both channels
+    TapeHiss hiss;             // hiss and the tape's output clipper of both channels
+    DbxDecoder dbx;            // dbx expander and de-emphasis of the pair
+    Ghost ghost;               // Ghost echo and smear of the pair
+    LegacyOutput legacyOutput; // the LEGACY model's output clips, fader and DC blocker
     MixerChannelStage mixerChannel;
     MixerOutputAmplifierState mixerOutputAmplifiers[2];
     StereoOversampler mixerOversampler;
@@ -291,12 +250,9 @@ public:
 
     // ---- Per-block values (set at block start, read by the stages) -------
     double underBias = 0.0, overBias = 0.0; // 0..1, at most one non-zero
-    int echoDelaySamples = 0;               // Ghost echo delay J
     bool blockTargetIsMixer = false;        // the model read at block start
     double driveAmount = 0.0;               // target of driveSmoothed
     double crosstalkGain = 0.0;
-    double wowDepthScale = 1.0, modNoiseDepth = 0.0, dropoutWearSquared = 0.0;
-    double hissWearAmount = 0.0, hissLevel = 0.0;
 
 private:
     // Replaces any non-finite parameter mirror by its last finite value.

@@ -6,14 +6,10 @@
 #include <algorithm>
 
 #include "CircuitSaturator.h"
-#include "SoftClip.h"
+#include "OnePole.h"
 
 namespace
 {
-// Both LEGACY output clips leave +-0.85 untouched and limit toward +-1.0.
-constexpr double kLegacyClipThreshold = 0.85;
-constexpr double kLegacyClipWidth = 0.15;
-
 // Closed-loop gain of the output amplifier above its DC feedback corner
 // (69/14), and the feedback share (69/14 - 1).
 constexpr double kAmplifierGain = 4.928571428571429;
@@ -37,28 +33,11 @@ double mixerOutputAmplifier(const OstrelDSP& e, MixerOutputAmplifierState& st, d
     double u = kAmplifierGain * h - kAmplifierFeedback * st.mixerOutFeedbackState;
     u = mixer_saturators::kOutputAmplifier.processAntialiased(u, st.mixerOutClipMemory);
     const double y = u + 0.0004950785430041449 * (u * u) - 0.0001869574959112243 * (u * u * u);
-    st.mixerOutFeedbackState += (y - st.mixerOutFeedbackState) * e.mixerOutFeedbackCoeff;
+    one_pole::moveToward(st.mixerOutFeedbackState, y, e.mixerOutFeedbackCoeff);
 
     const double out = e.mixerOutGain * (y - st.mixerOutCouplingState);
-    st.mixerOutCouplingState += (y - st.mixerOutCouplingState) * e.mixerOutCouplingCoeff;
+    one_pole::moveToward(st.mixerOutCouplingState, y, e.mixerOutCouplingCoeff);
     return out;
-}
-
-// First LEGACY output clip (before compensation and fader).
-double legacyPreClip(OstrelChannelDSP& ch, double x)
-{
-    return softClipADAA(x, ch.outputPreClipMemory, kLegacyClipThreshold, kLegacyClipWidth);
-}
-
-// LEGACY fader, second clip and 5 Hz DC blocker.
-double legacyFaderClipAndDcBlock(const OstrelDSP& e, OstrelChannelDSP& ch, double x)
-{
-    const double y =
-        softClipADAA(x * e.outputGainSmoothed, ch.outputPostClipMemory, kLegacyClipThreshold, kLegacyClipWidth);
-    const double z = y - ch.dcBlockerX1 + e.dcBlockerR * ch.dcBlockerY1;
-    ch.dcBlockerX1 = y;
-    ch.dcBlockerY1 = z;
-    return z;
 }
 } // namespace
 
@@ -79,8 +58,9 @@ OstrelDSP::CompensationStep OstrelDSP::advanceCompensation()
     if (compensateAtEverySwitchPosition)
     {
         step.legacyGain =
-            std::min(step.legacyGain, legacyAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbxMix));
-        step.mixerGain = std::min(step.mixerGain, mixerAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbxMix));
+            std::min(step.legacyGain, legacyAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbx.fade()));
+        step.mixerGain =
+            std::min(step.mixerGain, mixerAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbx.fade()));
     }
     return step;
 }
@@ -128,24 +108,24 @@ void OstrelDSP::processOutputStage(double& left, double& right)
 
     if (modelMix <= 0.0)
     {
-        left = legacyPreClip(channels[0], left);
-        right = legacyPreClip(channels[1], right);
+        left = legacyOutput.preClip(0, left);
+        right = legacyOutput.preClip(1, right);
         addToMeter(left, right); // the LEGACY meter reads before compensation and fader
         applyAutoGainLegacy(left, right);
-        left = legacyFaderClipAndDcBlock(*this, channels[0], left);
-        right = legacyFaderClipAndDcBlock(*this, channels[1], right);
+        left = legacyOutput.faderClipAndDcBlock(0, left, outputGainSmoothed);
+        right = legacyOutput.faderClipAndDcBlock(1, right, outputGainSmoothed);
         return;
     }
 
     // Crossfade: both paths run; the meter follows the block's target model.
     double mixerL = left, mixerR = right;
-    double legacyL = legacyPreClip(channels[0], left);
-    double legacyR = legacyPreClip(channels[1], right);
+    double legacyL = legacyOutput.preClip(0, left);
+    double legacyR = legacyOutput.preClip(1, right);
     if (!blockTargetIsMixer)
         addToMeter(legacyL, legacyR);
     applyAutoGainBoth(legacyL, legacyR, mixerL, mixerR);
-    legacyL = legacyFaderClipAndDcBlock(*this, channels[0], legacyL);
-    legacyR = legacyFaderClipAndDcBlock(*this, channels[1], legacyR);
+    legacyL = legacyOutput.faderClipAndDcBlock(0, legacyL, outputGainSmoothed);
+    legacyR = legacyOutput.faderClipAndDcBlock(1, legacyR, outputGainSmoothed);
     mixerL = mixerOutputAmplifier(*this, mixerOutputAmplifiers[0], mixerL);
     mixerR = mixerOutputAmplifier(*this, mixerOutputAmplifiers[1], mixerR);
     if (blockTargetIsMixer)

@@ -1,42 +1,15 @@
 // Every fixed coefficient the per-sample chain reads, from the slowly moving
 // controls (tape type, speed, wear, bias, drive, the smoothed LEGACY EQ) and
-// the sample rate: the tape, transport, hiss and dbx designs, the LEGACY
-// shelves and filters, the output DC blocker and the control smoothers. Run
-// by prepare and at block start when an input moved.
+// the sample rate: the tape designs, the LEGACY shelves and filters and the
+// control smoothers here, the transport, hiss, dbx and LEGACY output designs
+// by their stages. Run by prepare and at block start when an input moved.
 #include "OstrelDSP.h"
+#include "OnePole.h"
 #include "ShelfDesign.h"
 #include "TapeFilterDesign.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-// One-pole coefficient of time constant t seconds at rate fs.
-double smoothingCoeff(double fs, double t)
-{
-    return 1.0 - std::exp(-1.0 / (fs * t));
-}
-
-// One-pole coefficient for an angular corner omega = 2pi f (rad/s) at rate fs.
-double onePoleCoeff(double omega, double fs)
-{
-    return 1.0 - std::exp(-omega / fs);
-}
-
-// Gain that brings uniform noise on [-1, 1] through two identical one-poles of
-// coefficient a in cascade to unit standard deviation.
-double cascadedNoiseNorm(double a)
-{
-    const double p = 1.0 - a;
-    const double p2 = p * p;
-    // Power gain of the two-pole cascade.
-    const double z = std::pow(a, 4.0) * (1.0 + p2) / std::pow(1.0 - p2, 3.0);
-    if (z < 1e-30)
-        return 1732050807567754.5;
-    return 1.0 / (std::sqrt(z) * 0.57735026919);
-}
-} // namespace
 
 void OstrelDSP::updateCoefficients()
 {
@@ -49,11 +22,8 @@ void OstrelDSP::updateCoefficients()
     // Tape formulation: each value blends Type I (u) and Type II (t).
     const double t = tapeType;
     const double u = 1.0 - t;
-    typeHissLevel = 3e-4 * u + 1.5e-4 * t;
     const double hfCutFast = 11000.0 * u + 13000.0 * t; // HF limit at 3.75 ips
     const double hfCutSlow = 8000.0 * u + 11000.0 * t;  // at 1.875 ips
-    const double hissPeakHz = 3200.0 * u + 4000.0 * t;
-    const double hissPeakDb = 1.5 * u + 1.0 * t;
     const double headBumpTypeScale = 1.06 * u + 1.0 * t;
     const double hfCut = hfCutFast - (hfCutFast - hfCutSlow) * slow;
 
@@ -65,7 +35,6 @@ void OstrelDSP::updateCoefficients()
         makeFirstOrderLowShelf(limitDesignFrequency(100.0, legacyRate), (lowGainSmoothed - 0.5) * 30.0, legacyRate);
     legacyHighPass = designTapeHighPass(limitDesignFrequency(10.0, fs), fs);
     legacyLowPassCoeff = 1.0 / (fs * 1.326291192432374e-05 + 1.0);
-    dcBlockerR = 1.0 - 31.4159265359 / fs;
 
     // Head bump: a low-frequency peak that grows with drive (and with over-bias).
     {
@@ -86,12 +55,6 @@ void OstrelDSP::updateCoefficients()
 
     playbackLowPass = designTapeLowPass(limitDesignFrequency(std::max(4000.0, hfCut), fs), fs);
 
-    hissPeak = designPeaking(limitDesignFrequency(hissPeakHz, fs), fs, std::pow(10.0, hissPeakDb / 40.0), 0.3);
-    hissLowPass = designTapeLowPass(limitDesignFrequency(400.0, fs), fs);
-    hissHighPass = designTapeHighPass(limitDesignFrequency(4500.0, fs), fs);
-
-    dbxDeemphasis = designDbxDeemphasis(limitDesignFrequency(3000.0, fs), fs);
-
     // Spacing loss of worn tape: exp(-2pi d f / v) reaches 1/sqrt(2) at fc.
     {
         const double spacing = 5e-7 * worn; // metres
@@ -101,39 +64,30 @@ void OstrelDSP::updateCoefficients()
             const double velocity = 0.09525 - 0.047625 * slow; // m/s
             const double fc = velocity * 0.34657359 / (spacing * 6.28318530718);
             if (0.45 * fs > fc)
-                spacingLossCoeff = 1.0 - std::exp(-fc * 6.28318530718 / fs);
+                spacingLossCoeff = one_pole::angularCornerCoeff(fc * 6.28318530718, fs);
         }
     }
 
-    // Drift noises of the transport (10, 0.6 and 0.3 Hz) and the modulation noise.
-    flutterNoiseCoeff = onePoleCoeff(62.8318530718, fs);
-    wowNoiseCoeff = onePoleCoeff(3.769911184308, fs);
-    depthNoiseCoeff = onePoleCoeff(1.884955592154, fs);
-    flutterNoiseNorm = cascadedNoiseNorm(flutterNoiseCoeff);
-    wowNoiseNorm = cascadedNoiseNorm(wowNoiseCoeff);
-    depthNoiseNorm = cascadedNoiseNorm(depthNoiseCoeff);
-    modNoiseCoeff = onePoleCoeff(12566.370614360001, fs);
-    modNoiseNorm = 1.0 / std::sqrt(0.3333333333333333 * modNoiseCoeff / (2.0 - modNoiseCoeff));
-    biasToneCoeff = onePoleCoeff(18849.55592154, fs);
-    crosstalkCoeff = onePoleCoeff(37699.11184308, fs);
-    hissLowPassCoeff = onePoleCoeff(50265.482457440005, fs);
+    // Bias tone (3 kHz) and crosstalk (6 kHz) low-passes.
+    biasToneCoeff = one_pole::angularCornerCoeff(18849.55592154, fs);
+    crosstalkCoeff = one_pole::angularCornerCoeff(37699.11184308, fs);
 
     // Control smoothers.
-    driveSmoothCoeff = smoothingCoeff(fs, 0.005);
-    inputSmoothCoeff = smoothingCoeff(fs, 0.005);
-    outputSmoothCoeff = smoothingCoeff(fs, 0.010);
-    blendSmoothCoeff = smoothingCoeff(fs, 0.020);
-    gainModeSmoothCoeff = smoothingCoeff(fs, 0.010);
-    bypassSmoothCoeff = smoothingCoeff(fs, 0.005);
-    dropoutFallCoeff = smoothingCoeff(fs, 0.002);
-    dropoutRiseCoeff = smoothingCoeff(fs, 0.006);
-    dbxAttackCoeff = smoothingCoeff(fs, 0.005);
-    dbxReleaseCoeff = smoothingCoeff(fs, 0.150);
-    flutterSmoothCoeff = smoothingCoeff(fs, 0.010);
-    wearSmoothCoeff = smoothingCoeff(fs, 0.020);
-    biasSmoothCoeff = smoothingCoeff(fs, 0.015);
-    eqSmoothCoeff = smoothingCoeff(fs, 0.020);
-    tapeInSmoothCoeff = smoothingCoeff(fs, 0.005);
-    dbxFadeCoeff = smoothingCoeff(fs, 0.050);
-    hissEnvelopeCoeff = smoothingCoeff(fs, 0.030);
+    driveSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    inputSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    outputSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
+    blendSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
+    gainModeSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
+    bypassSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    flutterSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
+    wearSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
+    biasSmoothCoeff = one_pole::timeConstantCoeff(0.015, fs);
+    eqSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
+    tapeInSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+
+    // The stages' own designs, in signal order.
+    transport.prepare(fs);
+    hiss.prepare(fs, t, playbackLowPass);
+    dbx.prepare(fs);
+    legacyOutput.prepare(fs);
 }

@@ -62,6 +62,7 @@ void OstrelDSP::processTape(double& left, double& right)
 
     const double biasDistance = 2.0 * std::abs(biasSmoothed - 0.5);
     const bool underBiased = biasSmoothed < 0.5;
+    transport.advanceOscillators(flutterSmoothed);
 
     for (int c = 0; c < 2; ++c)
     {
@@ -82,11 +83,11 @@ void OstrelDSP::processTape(double& left, double& right)
             m = ch.headBumpState.process(m, headBump);
 
         double undimmedRead = 0.0;
-        const double transported = processTransport(c, m, undimmedRead);
-        pair[c] = processHiss(c, transported, undimmedRead);
+        const double transported = transport.process(c, m, ch.noise, undimmedRead);
+        pair[c] = hiss.process(c, transported, undimmedRead, ch.noise);
     }
-    scheduleDropouts();
-    processDbx(pair[0], pair[1]);
+    transport.scheduleDropouts(channels[0].noise[0], channels[1].noise[0]);
+    dbx.process(pair[0], pair[1], dbxOn);
 
     left = pair[0];
     right = pair[1];

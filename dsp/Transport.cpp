@@ -1,28 +1,16 @@
-#include "OstrelDSP.h"
+#include "Transport.h"
 #include "FastSin.h"
 #include "LagrangeRead.h"
+#include "OnePole.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-
-// The uneven motion of the cassette past the head: a short delay line swept by
-// six oscillators and three filtered noise drifts (wow and flutter), written
-// with a small amplitude modulation (modulation noise) and read back with
-// cubic interpolation; on worn tape, random dropouts briefly lower and dull
-// the signal.
+#include <iterator>
 
 namespace
 {
-constexpr int kDelaySize = 8192;
 constexpr double kOscillatorHz[6] = {0.85, 1.4705, 0.5355, 4.8, 6.3, 8.1};
-
-// The one-pole form of the transport; the value after the update is used.
-double onePole(double& state, double input, double coeff)
-{
-    state = (input - state) * coeff + 1e-20 + state;
-    return state;
-}
 
 double clampTo(double x, double limit)
 {
@@ -35,69 +23,116 @@ int truncateCount(double samples)
 {
     return samples < 2147483647.0 ? static_cast<int>(samples) : INT_MAX;
 }
+
+// Gain that brings uniform noise on [-1, 1] through two identical one-poles of
+// coefficient a in cascade to unit standard deviation.
+double cascadedNoiseNorm(double a)
+{
+    const double p = 1.0 - a;
+    const double p2 = p * p;
+    // Power gain of the two-pole cascade.
+    const double z = std::pow(a, 4.0) * (1.0 + p2) / std::pow(1.0 - p2, 3.0);
+    if (z < 1e-30)
+        return 1732050807567754.5;
+    return 1.0 / (std::sqrt(z) * 0.57735026919);
+}
 } // namespace
 
-void OstrelDSP::updateTransportBlockValues()
+void Transport::prepare(double newSampleRate)
 {
-    const double w = wearSmoothed;
-    wowDepthScale = std::min(1.8, 1.0 + 0.35 * std::sqrt(w) + 0.25 * std::sqrt(static_cast<double>(speed)));
-    modNoiseDepth = 0.015 * std::pow(underBias, 1.5) + 0.001 * w;
+    sampleRate = newSampleRate;
+    const double fs = sampleRate;
+
+    // Drift noises (10, 0.6 and 0.3 Hz) and the modulation noise.
+    coeffs.flutterNoise = one_pole::angularCornerCoeff(62.8318530718, fs);
+    coeffs.wowNoise = one_pole::angularCornerCoeff(3.769911184308, fs);
+    coeffs.depthNoise = one_pole::angularCornerCoeff(1.884955592154, fs);
+    coeffs.flutterNoiseNorm = cascadedNoiseNorm(coeffs.flutterNoise);
+    coeffs.wowNoiseNorm = cascadedNoiseNorm(coeffs.wowNoise);
+    coeffs.depthNoiseNorm = cascadedNoiseNorm(coeffs.depthNoise);
+    coeffs.modNoise = one_pole::angularCornerCoeff(12566.370614360001, fs);
+    coeffs.modNoiseNorm = 1.0 / std::sqrt(0.3333333333333333 * coeffs.modNoise / (2.0 - coeffs.modNoise));
+
+    // Dropout envelope: falls with 2 ms, recovers with 6 ms.
+    coeffs.dropoutFall = one_pole::timeConstantCoeff(0.002, fs);
+    coeffs.dropoutRise = one_pole::timeConstantCoeff(0.006, fs);
+
+    const double increment = 6.28318530718 / fs;
+    for (int k = 0; k < 6; ++k)
+        coeffs.phaseStep[k] = increment * kOscillatorHz[k];
+}
+
+void Transport::reset()
+{
+    for (ChannelState& ch : channels)
+    {
+        ch = ChannelState{};
+        ch.dropoutCountdown = kFirstDropoutCountdown;
+    }
+    std::fill(std::begin(phase), std::end(phase), 0.0);
+}
+
+void Transport::setBlockValues(double smoothedWear, double speed, double underBias)
+{
+    wear = smoothedWear;
+    const double w = wear;
+    depthScale = std::min(1.8, 1.0 + 0.35 * std::sqrt(w) + 0.25 * std::sqrt(speed));
+    const double modNoiseDepth = 0.015 * std::pow(underBias, 1.5) + 0.001 * w;
+    modNoiseScale = modNoiseDepth * coeffs.modNoiseNorm;
     dropoutWearSquared = w * w;
 }
 
-double OstrelDSP::processTransport(int channel, double playback, double& undimmedRead)
+void Transport::advanceOscillators(double flutter)
 {
-    OstrelChannelDSP& ch = channels[channel];
+    // The oscillators run whatever the depth.
+    for (int k = 0; k < 6; ++k)
+    {
+        phase[k] += coeffs.phaseStep[k];
+        if (phase[k] > 6.28318)
+            phase[k] -= 6.28318;
+    }
+
+    const double g = flutter;
+    depth = (0.15 * g + 0.35 * g * g + 0.5 * g * g * g) * depthScale;
+    if (depth > 0.001)
+    {
+        wowWave = 0.65 * fastSin(phase[0]) + 0.25 * fastSin(phase[1]) + 0.1 * fastSin(phase[2]);
+        flutterWave = 0.55 * fastSin(phase[3]) + 0.3 * fastSin(phase[4]) + 0.15 * fastSin(phase[5]);
+        delayCentre = depth * 0.00944 * sampleRate + 2.0;
+    }
+}
+
+double Transport::process(int channel, double playback, NoiseGen* noise, double& undimmedRead)
+{
+    ChannelState& ch = channels[channel];
     const double fs = sampleRate;
 
     // Write with modulation noise.
-    const double modulation = onePole(ch.modNoiseLp, ch.noise[2].next(), modNoiseCoeff);
-    ch.wowDelay[ch.wowDelayWrite] = static_cast<float>((1.0 + modNoiseDepth * modNoiseNorm * modulation) * playback);
-    ch.wowDelayWrite = (ch.wowDelayWrite + 1) % kDelaySize;
-
-    // The oscillators run whatever the depth.
-    const double increment = 6.28318530718 / fs;
-    for (int k = 0; k < 6; ++k)
-    {
-        ch.lfoPhase[k] += increment * kOscillatorHz[k];
-        if (ch.lfoPhase[k] > 6.28318)
-            ch.lfoPhase[k] -= 6.28318;
-    }
-
-    // Depth of the "Flutter" control, the same for both channels.
-    const double g = flutterSmoothed;
-    const double depth = (0.15 * g + 0.35 * g * g + 0.5 * g * g * g) * wowDepthScale;
+    const double modulation = one_pole::lowPass(ch.modNoiseLp, noise[2].next(), coeffs.modNoise);
+    ch.delayLine[ch.writeIndex] = static_cast<float>((1.0 + modNoiseScale * modulation) * playback);
+    ch.writeIndex = (ch.writeIndex + 1) & (kDelaySize - 1);
 
     double delay = 1.0;
     if (depth > 0.001)
     {
-        const double r = ch.noise[3].next();
-        onePole(ch.flutterNoiseLp[0], r, flutterNoiseCoeff);
-        onePole(ch.flutterNoiseLp[1], ch.flutterNoiseLp[0], flutterNoiseCoeff);
-        onePole(ch.wowNoiseLp[0], r, wowNoiseCoeff);
-        onePole(ch.wowNoiseLp[1], ch.wowNoiseLp[0], wowNoiseCoeff);
-        onePole(ch.depthNoiseLp[0], r, depthNoiseCoeff);
-        onePole(ch.depthNoiseLp[1], ch.depthNoiseLp[0], depthNoiseCoeff);
+        const double r = noise[3].next();
+        one_pole::lowPass(ch.flutterNoiseLp[0], r, coeffs.flutterNoise);
+        one_pole::lowPass(ch.flutterNoiseLp[1], ch.flutterNoiseLp[0], coeffs.flutterNoise);
+        one_pole::lowPass(ch.wowNoiseLp[0], r, coeffs.wowNoise);
+        one_pole::lowPass(ch.wowNoiseLp[1], ch.wowNoiseLp[0], coeffs.wowNoise);
+        one_pole::lowPass(ch.depthNoiseLp[0], r, coeffs.depthNoise);
+        one_pole::lowPass(ch.depthNoiseLp[1], ch.depthNoiseLp[0], coeffs.depthNoise);
 
-        const double depthMod = 1.0 + 0.25 * clampTo(ch.depthNoiseLp[1] * depthNoiseNorm, 2.0);
-        const double wowNoise = clampTo(ch.wowNoiseLp[1] * wowNoiseNorm, 3.0);
-        const double flutterNoise = clampTo(ch.flutterNoiseLp[1] * flutterNoiseNorm, 3.0);
+        const double depthMod = 1.0 + 0.25 * clampTo(ch.depthNoiseLp[1] * coeffs.depthNoiseNorm, 2.0);
+        const double wowNoise = clampTo(ch.wowNoiseLp[1] * coeffs.wowNoiseNorm, 3.0);
+        const double flutterNoise = clampTo(ch.flutterNoiseLp[1] * coeffs.flutterNoiseNorm, 3.0);
 
-        const double wow =
-            ((0.65 * fastSin(ch.lfoPhase[0]) + 0.25 * fastSin(ch.lfoPhase[1]) + 0.1 * fastSin(ch.lfoPhase[2]))
-                 * depthMod
-             + 0.35 * wowNoise)
-            * 0.66 * depth * 0.003; // seconds
-        const double flutter =
-            ((0.55 * fastSin(ch.lfoPhase[3]) + 0.3 * fastSin(ch.lfoPhase[4]) + 0.15 * fastSin(ch.lfoPhase[5]))
-                 * depthMod
-             + 0.6 * flutterNoise)
-            * 0.66 * depth * 0.0003; // seconds
+        const double wow = (wowWave * depthMod + 0.35 * wowNoise) * 0.66 * depth * 0.003;             // seconds
+        const double flutter = (flutterWave * depthMod + 0.6 * flutterNoise) * 0.66 * depth * 0.0003; // seconds
 
-        ch.slowDrift = 0.9999 * ch.slowDrift + 1e-4 * ch.noise[1].next();
+        ch.slowDrift = 0.9999 * ch.slowDrift + 1e-4 * noise[1].next();
 
-        // Centred on 2 samples plus 9.44 ms times the depth.
-        delay = (ch.slowDrift * depth * 0.0008 + flutter + wow) * fs + (depth * 0.00944 * fs + 2.0);
+        delay = (ch.slowDrift * depth * 0.0008 + flutter + wow) * fs + delayCentre;
         if (delay < 1.0) // a NaN passes to the check below
             delay = 1.0;
     }
@@ -114,56 +149,55 @@ double OstrelDSP::processTransport(int channel, double playback, double& undimme
 
     // The write index is already advanced: a delay of 1 reads the sample
     // written one step before this one.
-    double position = ch.wowDelayWrite - delay - 1.0;
+    double position = ch.writeIndex - delay - 1.0;
     if (position < 0.0)
         position += kDelaySize;
-    const double x = readLagrange4(ch.wowDelay, kDelaySize, position);
+    const double x = readLagrange4(ch.delayLine, kDelaySize, position);
     undimmedRead = x;
 
-    // Dropout envelope: falls with 2 ms, recovers with 6 ms.
-    const double coeff = ch.dropoutGain > ch.dropoutTarget ? dropoutFallCoeff : dropoutRiseCoeff;
-    ch.dropoutGain = ch.dropoutGain + (ch.dropoutTarget - ch.dropoutGain) * coeff;
-    ch.dropoutLp = (x - ch.dropoutLp) * 0.15 + 1e-20 + ch.dropoutLp;
+    const double coeff = ch.dropoutGain > ch.dropoutTarget ? coeffs.dropoutFall : coeffs.dropoutRise;
+    one_pole::moveToward(ch.dropoutGain, ch.dropoutTarget, coeff);
+    one_pole::lowPass(ch.dropoutLp, x, 0.15);
 
     // In a dropout part of the signal is replaced by its low-pass before the gain.
     const double loss = 1.0 - ch.dropoutGain;
     return ((1.0 - 0.7 * loss) * x + 0.7 * loss * ch.dropoutLp) * ch.dropoutGain;
 }
 
-void OstrelDSP::scheduleDropouts()
+void Transport::scheduleDropouts(NoiseGen& leftNoise, NoiseGen& rightNoise)
 {
-    const double w = wearSmoothed;
-    if (w <= 0.15)
+    if (wear <= 0.15)
     {
-        for (OstrelChannelDSP& ch : channels)
+        for (ChannelState& ch : channels)
         {
             ch.dropoutTarget = 1.0;
             ch.dropoutRemaining = 0;
         }
         return;
     }
+    scheduleDropout(channels[0], leftNoise);
+    scheduleDropout(channels[1], rightNoise);
+}
 
+void Transport::scheduleDropout(ChannelState& ch, NoiseGen& noise)
+{
+    if (ch.dropoutRemaining >= 1)
+    {
+        if (--ch.dropoutRemaining == 0)
+            ch.dropoutTarget = 1.0;
+        return;
+    }
+    if (--ch.dropoutCountdown >= 1)
+        return;
+
+    // A dropout starts: the next gap (counted from its end), its depth and its length.
     const double fs = sampleRate;
     const double w2 = dropoutWearSquared;
-    for (OstrelChannelDSP& ch : channels)
-    {
-        if (ch.dropoutRemaining >= 1)
-        {
-            if (--ch.dropoutRemaining == 0)
-                ch.dropoutTarget = 1.0;
-            continue;
-        }
-        if (--ch.dropoutCountdown >= 1)
-            continue;
-
-        // A dropout starts: the next gap (counted from its end), its depth and its length.
-        const double r1 = std::abs(ch.noise[0].next());
-        ch.dropoutCountdown =
-            std::max(truncateCount(0.2 * fs), truncateCount((5.0 - 4.7 * w2) * (0.5 + 0.5 * r1) * fs));
-        const double r2 = std::abs(ch.noise[0].next());
-        const double depthDb = std::min(18.0, 3.0 + 12.0 * w2 * r2);
-        ch.dropoutTarget = std::pow(10.0, -depthDb / 20.0);
-        const double r3 = std::abs(ch.noise[0].next());
-        ch.dropoutRemaining = std::max(1, truncateCount((3.0 + 27.0 * w2 * r3) * fs / 1000.0));
-    }
+    const double r1 = std::abs(noise.next());
+    ch.dropoutCountdown = std::max(truncateCount(0.2 * fs), truncateCount((5.0 - 4.7 * w2) * (0.5 + 0.5 * r1) * fs));
+    const double r2 = std::abs(noise.next());
+    const double depthDb = std::min(18.0, 3.0 + 12.0 * w2 * r2);
+    ch.dropoutTarget = std::pow(10.0, -depthDb / 20.0);
+    const double r3 = std::abs(noise.next());
+    ch.dropoutRemaining = std::max(1, truncateCount((3.0 + 27.0 * w2 * r3) * fs / 1000.0));
 }

@@ -25,8 +25,7 @@ TEST(EngineLifecycle, OversamplingFactorAndSmearLengthFollowTheSampleRate)
         EXPECT_EQ(engine->sampleRate, c.rate);
         EXPECT_EQ(engine->tapeOversampling, c.factor) << c.rate;
         EXPECT_EQ(engine->channelOversampling, c.factor) << c.rate;
-        EXPECT_EQ(engine->channels[0].smearLength, c.smear) << c.rate;
-        EXPECT_EQ(engine->channels[1].smearLength, c.smear) << c.rate;
+        EXPECT_EQ(engine->ghost.smearLength(), c.smear) << c.rate;
         EXPECT_EQ(engine->tapeOversampler.getFactor(), c.factor) << c.rate;
         EXPECT_EQ(engine->legacyOversampler.getFactor(), c.factor) << c.rate;
         EXPECT_EQ(engine->mixerOversampler.getFactor(), c.factor) << c.rate;
@@ -73,24 +72,26 @@ TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
     for (double rate : {22050.0, 44100.0, 192000.0})
     {
         auto engine = makeEngine(rate);
-        for (auto& ch : engine->channels)
+        for (int c = 0; c < 2; ++c)
         {
-            ch.dropoutCountdown = 3;
-            ch.dbxEnvelope = 0.7;
-            ch.lastDelay = 40.0;
-            ch.wowDelay[100] = 1.0f;
-            ch.echoBuffer[1][5] = 1.0f;
+            auto& transported = engine->transport.channelState(c);
+            transported.dropoutCountdown = 3;
+            transported.lastDelay = 40.0;
+            transported.delayLine[100] = 1.0f;
+            engine->dbx.channelState(c).envelope = 0.7;
         }
+        engine->ghost.lines().echo[1][5] = 1.0f;
         engine->reset();
-        for (const auto& ch : engine->channels)
+        for (int c = 0; c < 2; ++c)
         {
-            EXPECT_EQ(ch.dropoutCountdown, 44100);
-            EXPECT_EQ(ch.dbxEnvelope, 0.02);
-            EXPECT_EQ(ch.lastDelay, 1.0);
-            EXPECT_EQ(ch.dropoutGain, 1.0);
-            EXPECT_EQ(ch.wowDelay[100], 0.0f);
-            EXPECT_EQ(ch.echoBuffer[1][5], 0.0f);
+            const auto& transported = engine->transport.channelState(c);
+            EXPECT_EQ(transported.dropoutCountdown, 44100);
+            EXPECT_EQ(transported.lastDelay, 1.0);
+            EXPECT_EQ(transported.dropoutGain, 1.0);
+            EXPECT_EQ(transported.delayLine[100], 0.0f);
+            EXPECT_EQ(engine->dbx.channelState(c).envelope, 0.02);
         }
+        EXPECT_EQ(engine->ghost.lines().echo[1][5], 0.0f);
         EXPECT_EQ(engine->vuLevelDb.load(), -60.0f);
         EXPECT_FALSE(engine->modelMixPrimed);
     }
@@ -99,16 +100,16 @@ TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
 TEST(EngineLifecycle, SwitchingDbxOnRestartsItsDetectorsOnlyFromOff)
 {
     auto engine = makeEngine(44100.0);
-    engine->channels[1].dbxEnvelope = 0.3;
-    engine->channels[1].dbxDeemphasisState.y1 = 0.5;
+    engine->dbx.channelState(1).envelope = 0.3;
+    engine->dbx.channelState(1).deemphasis.y1 = 0.5;
     engine->setDbx(true);
-    EXPECT_EQ(engine->channels[1].dbxEnvelope, 0.02);
-    EXPECT_EQ(engine->channels[1].dbxDeemphasisState.y1, 0.0);
+    EXPECT_EQ(engine->dbx.channelState(1).envelope, 0.02);
+    EXPECT_EQ(engine->dbx.channelState(1).deemphasis.y1, 0.0);
 
-    engine->channels[1].dbxEnvelope = 0.3;
+    engine->dbx.channelState(1).envelope = 0.3;
     engine->setDbx(true);
     engine->setDbx(false);
-    EXPECT_EQ(engine->channels[1].dbxEnvelope, 0.3);
+    EXPECT_EQ(engine->dbx.channelState(1).envelope, 0.3);
     EXPECT_FALSE(engine->dbxOn);
 }
 
@@ -123,7 +124,7 @@ TEST(EngineLifecycle, PrepareSnapsTheFadesAndSmoothersToTheMirrors)
     engine->prepare(48000.0);
     EXPECT_EQ(engine->processMix, 0.0);
     EXPECT_EQ(engine->tapeInMix, 0.0);
-    EXPECT_EQ(engine->dbxMix, 1.0);
+    EXPECT_EQ(engine->dbx.fade(), 1.0);
     EXPECT_EQ(engine->blendSmoothed, static_cast<double>(0.4f));
     EXPECT_EQ(engine->inputCubeSmoothed, 8.0);
     EXPECT_EQ(engine->autoGainLegacy.getCurrentValue(), 1.0f);

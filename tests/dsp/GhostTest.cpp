@@ -87,7 +87,7 @@ TEST(Ghost, EchoDelayIsCappedAtTheLineLengthAtAnyRate)
     {
         auto engine = preparedEngine(ghostSetup(c.rate, 1.0f));
         const auto out = engine_fixture::process(*engine, click(64, true, true), 64);
-        EXPECT_EQ(engine->echoDelaySamples, c.delay) << c.rate;
+        EXPECT_EQ(engine->ghost.echoDelay(), c.delay) << c.rate;
         EXPECT_TRUE(engine_fixture::allFinite(out.left)) << c.rate;
     }
 }

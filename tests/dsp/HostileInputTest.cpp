@@ -155,8 +155,8 @@ TEST(NonFiniteRecovery, PoisonedStateIsSilencedOnBothSidesAndCleared)
         if (mixer)
             engine->mixerOutputAmplifiers[1].mixerOutCouplingState = std::numeric_limits<double>::quiet_NaN();
         else
-            engine->channels[1].dcBlockerY1 = std::numeric_limits<double>::infinity();
-        engine->channels[0].echoBuffer[0][30000] = 0.5f; // anything left from before
+            engine->legacyOutput.channelState(1).dcBlockerY1 = std::numeric_limits<double>::infinity();
+        engine->ghost.lines().echo[0][30000] = 0.5f; // anything left from before
 
         Stereo signal{sine(256, 300.0, 44100.0, 0.3), sine(256, 300.0, 44100.0, 0.3)};
         const auto out = process(*engine, signal, 256);
@@ -165,7 +165,7 @@ TEST(NonFiniteRecovery, PoisonedStateIsSilencedOnBothSidesAndCleared)
         EXPECT_TRUE(allFinite(out.left));
         EXPECT_TRUE(allFinite(out.right));
         EXPECT_NE(out.left[200], 0.0f); // processing resumed
-        EXPECT_EQ(engine->channels[0].echoBuffer[0][30000], 0.0f);
+        EXPECT_EQ(engine->ghost.lines().echo[0][30000], 0.0f);
     }
 }
 

@@ -70,11 +70,11 @@ TEST(ModelCrossfade, LeavingASettledModelClearsTheIncomingModelButReversingDoesN
 
     // Settled on MIXER: the LEGACY state is cleared at the start of the switch.
     engine->channels[0].legacyLowPassState = 5.0;
-    engine->channels[1].outputPostClipMemory = 5.0;
+    engine->legacyOutput.channelState(1).postClipMemory = 5.0;
     engine->mixerModel = false;
     engine->processBlock(nullptr, nullptr, 0);
     EXPECT_EQ(engine->channels[0].legacyLowPassState, 0.0);
-    EXPECT_EQ(engine->channels[1].outputPostClipMemory, 0.0);
+    EXPECT_EQ(engine->legacyOutput.channelState(1).postClipMemory, 0.0);
 
     // Reversed mid-fade: nothing is cleared, and the fade turns from where it was.
     runSamples(*engine, 200);

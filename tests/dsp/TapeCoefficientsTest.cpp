@@ -36,16 +36,16 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     EngineSetup s;
     s.rate = 48000;
     auto e = preparedEngine(s);
-    EXPECT_DOUBLE_EQ(e->typeHissLevel, 0.00015);
+    EXPECT_DOUBLE_EQ(e->hiss.coefficients().typeLevel, 0.00015);
     EXPECT_DOUBLE_EQ(e->tapeRecord.hfLossCoeff, 0.22000668738358564);
     EXPECT_EQ(e->spacingLossCoeff, 0.0);
     expectCoeffs(e->playbackLowPass, {0.41856589616962575, 0.8371317923392515, 0.41856589616962575, 0.1933040136397002,
                                       0.48095957103880266});
-    expectCoeffs(e->dbxDeemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626, -1.5303076058104468,
+    expectCoeffs(e->dbx.coefficients().deemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626, -1.5303076058104468,
                                     0.5999549136268015});
-    EXPECT_DOUBLE_EQ(e->flutterNoiseNorm, 95.74613362475459);
-    EXPECT_DOUBLE_EQ(e->modNoiseNorm, 4.8009438878204085);
-    EXPECT_DOUBLE_EQ(e->dcBlockerR, 0.9993455015305021);
+    EXPECT_DOUBLE_EQ(e->transport.coefficients().flutterNoiseNorm, 95.74613362475459);
+    EXPECT_DOUBLE_EQ(e->transport.coefficients().modNoiseNorm, 4.8009438878204085);
+    EXPECT_DOUBLE_EQ(e->legacyOutput.dcBlockerPole(), 0.9993455015305021);
 
     // Type I, 1.875 ips, full wear and drive: the lowest HF-loss corner
     // (5116.8 Hz) and an active spacing loss (5253.9 Hz).
@@ -124,7 +124,7 @@ TEST(TapeCoefficients, PeakingFiltersReachTheirGainAtTheirCentre)
         s.rate = rate;
         s.tapeType = type;
         auto e = preparedEngine(s);
-        EXPECT_NEAR(toDb(magnitudeAt(e->hissPeak, type == 0.0f ? 3200.0 : 4000.0, rate)), type == 0.0f ? 1.5 : 1.0,
+        EXPECT_NEAR(toDb(magnitudeAt(e->hiss.coefficients().peak, type == 0.0f ? 3200.0 : 4000.0, rate)), type == 0.0f ? 1.5 : 1.0,
                     1e-3);
     }
 }

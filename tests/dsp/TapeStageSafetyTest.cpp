@@ -92,7 +92,7 @@ TEST(TapeStageSafety, NoSettingAndNoFiniteInputMakesAStageNonFinite)
             EXPECT_LT(peakOf(out.left, 0, 512), 4.0);
             EXPECT_LT(peakOf(out.right, 0, 512), 4.0);
             // A clear would have restarted the echo line's write index.
-            EXPECT_EQ(engine->channels[0].echoWrite, static_cast<int>(out.left.size()) % 32768);
+            EXPECT_EQ(engine->ghost.lines().echoWrite, static_cast<int>(out.left.size()) % 32768);
         }
 }
 

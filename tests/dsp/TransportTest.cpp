@@ -43,8 +43,9 @@ TEST(Transport, DelayCentresOnTwoSamplesPlusTheDepthTimesNinePointFourFourMs)
         auto engine = preparedEngine(s);
         float left = 0.0f, right = 0.0f;
         engine->processBlock(&left, &right, 1);
-        for (const auto& ch : engine->channels)
-            EXPECT_NEAR(ch.lastDelay, c.centre, c.centre == 1.0 ? 0.0 : 0.05 + 1e-5 * c.centre)
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_NEAR(engine->transport.channelState(ch).lastDelay, c.centre,
+                        c.centre == 1.0 ? 0.0 : 0.05 + 1e-5 * c.centre)
                 << c.rate << " flutter " << c.flutter << " speed " << c.speed << " wear " << c.wear;
     }
 }
@@ -88,22 +89,22 @@ TEST(Transport, DelayThatIsNotANumberNeverReachesTheRead)
                                       engine_fixture::sine(512, 300.0, s.rate, 0.3)};
     };
     engine_fixture::process(*engine, tone(), 256);
-    const double last = engine->channels[0].lastDelay;
-    const int written = engine->channels[0].echoWrite;
+    const double last = engine->transport.channelState(0).lastDelay;
+    const int written = engine->ghost.lines().echoWrite;
 
-    for (auto& ch : engine->channels)
-        ch.slowDrift = std::numeric_limits<double>::quiet_NaN();
+    for (int ch = 0; ch < 2; ++ch)
+        engine->transport.channelState(ch).slowDrift = std::numeric_limits<double>::quiet_NaN();
     auto out = engine_fixture::process(*engine, tone(), 256);
-    EXPECT_EQ(engine->channels[0].lastDelay, last);
+    EXPECT_EQ(engine->transport.channelState(0).lastDelay, last);
     EXPECT_TRUE(engine_fixture::allFinite(out.left));
     EXPECT_GT(peakOf(out.left), 0.1); // the tone still plays, from the repeated delay
 
-    for (auto& ch : engine->channels)
-        ch.lastDelay = std::numeric_limits<double>::quiet_NaN();
+    for (int ch = 0; ch < 2; ++ch)
+        engine->transport.channelState(ch).lastDelay = std::numeric_limits<double>::quiet_NaN();
     out = engine_fixture::process(*engine, tone(), 256);
     EXPECT_TRUE(engine_fixture::allFinite(out.left));
     EXPECT_TRUE(engine_fixture::allFinite(out.right));
-    EXPECT_EQ(engine->channels[0].echoWrite, written + 1024); // no clear was needed
+    EXPECT_EQ(engine->ghost.lines().echoWrite, written + 1024); // no clear was needed
 }
 
 // Runs `seconds` of a steady tone on worn tape and reports the first sample
@@ -121,8 +122,8 @@ long firstDropoutSample(float wear, double seconds, uint32_t seed = 0x9e3779b1u)
     for (int start = 0; start < total; start += block)
     {
         engine->processBlock(tone.data() + start, right.data() + start, std::min(block, total - start));
-        for (const auto& ch : engine->channels)
-            if (ch.dropoutGain != 1.0)
+        for (int ch = 0; ch < 2; ++ch)
+            if (engine->transport.channelState(ch).dropoutGain != 1.0)
                 return start;
     }
     return -1;
