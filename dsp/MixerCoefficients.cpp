@@ -6,6 +6,7 @@
 
 #include "ControlLaws.h"
 #include "MixerCircuit.h"
+#include "OnePole.h"
 #include "OutputLevelLaw.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@
 
 namespace
 {
-// One-pole coefficient of time constant t seconds at the given rate.
-double onePoleCoeff(double rate, double t)
-{
-    return 1.0 - std::exp(-1.0 / (rate * t));
-}
-
 // Trim stage components: the 10 kOhm pot, the 100 kOhm feedback resistor
 // (1e-5 S) and the 82 + 8.34 Ohm in series with the pot's lower section.
 constexpr double kTrimPotOhms = 10000.0;
@@ -39,13 +34,13 @@ void MixerChannelStage::prepare(double hostRate, int oversampling)
     oversampledRate = oversampling * hostRate;
     clear();
 
-    inputCouplingCoeff = onePoleCoeff(hostRate, 0.88);
-    gainModeCleanCoeff = onePoleCoeff(oversampledRate, 0.5351460798491701);
-    gainModeHotCoeff = onePoleCoeff(oversampledRate, 0.4948999635285946);
-    opampFeedbackCoeff.set(onePoleCoeff(oversampledRate, 0.2816));
-    eqFeedbackCoeff.set(0.5 * onePoleCoeff(oversampledRate, 0.14159214606628512));
-    highPass1Coeff = onePoleCoeff(hostRate, 0.011559327167865292);
-    highPass2Coeff = onePoleCoeff(hostRate, 0.029153770466490373);
+    inputCouplingCoeff = one_pole::timeConstantCoeff(0.88, hostRate);
+    gainModeCleanCoeff = one_pole::timeConstantCoeff(0.5351460798491701, oversampledRate);
+    gainModeHotCoeff = one_pole::timeConstantCoeff(0.4948999635285946, oversampledRate);
+    opampFeedbackCoeff.set(one_pole::timeConstantCoeff(0.2816, oversampledRate));
+    eqFeedbackCoeff.set(0.5 * one_pole::timeConstantCoeff(0.14159214606628512, oversampledRate));
+    highPass1Coeff = one_pole::timeConstantCoeff(0.011559327167865292, hostRate);
+    highPass2Coeff = one_pole::timeConstantCoeff(0.029153770466490373, hostRate);
 
     preampCapStep.set(1.0 / (oversampledRate * 1.9360000000000002));
     preampFeedbackStep.set(1.0 / (oversampledRate * 8.8e-6));
@@ -125,9 +120,9 @@ void OstrelDSP::prepareMixer()
     mixerOutputAmplifiers[0].clear();
     mixerOutputAmplifiers[1].clear();
 
-    mixerOutHighPassCoeff = onePoleCoeff(sampleRate, 0.8841360000000001);
-    mixerOutFeedbackCoeff = onePoleCoeff(sampleRate, 0.11415360000000001);
-    mixerOutCouplingCoeff = onePoleCoeff(sampleRate, 0.06091464174215045);
+    mixerOutHighPassCoeff = one_pole::timeConstantCoeff(0.8841360000000001, sampleRate);
+    mixerOutFeedbackCoeff = one_pole::timeConstantCoeff(0.11415360000000001, sampleRate);
+    mixerOutCouplingCoeff = one_pole::timeConstantCoeff(0.06091464174215045, sampleRate);
 
     mixerLevelScale = mixerChannel.levelScale;
     mixerLevelScaleInverse = mixerChannel.levelScaleInverse;

@@ -1,3 +1,4 @@
+#include "OnePole.h"
 #include "OstrelDSP.h"
 #include "SoftClip.h"
 
@@ -8,16 +9,6 @@
 // make-up gain, the playback low-pass, the tone of a mis-set bias, the
 // spacing loss of worn tape and the head bump. The transport, hiss and dbx
 // stages follow inside processTape.
-
-namespace
-{
-// The one-pole form of the tape stages; the value after the update is used.
-double onePole(double& state, double input, double coeff)
-{
-    state = (input - state) * coeff + 1e-20 + state;
-    return state;
-}
-} // namespace
 
 void OstrelDSP::updateTapePathBlockValues()
 {
@@ -39,8 +30,8 @@ void OstrelDSP::updateTapePathBlockValues()
 
 void OstrelDSP::applyCrosstalk(double& left, double& right)
 {
-    const double fromLeft = onePole(crosstalkLp[0], left, crosstalkCoeff);
-    const double fromRight = onePole(crosstalkLp[1], right, crosstalkCoeff);
+    const double fromLeft = one_pole::lowPass(crosstalkLp[0], left, crosstalkCoeff);
+    const double fromRight = one_pole::lowPass(crosstalkLp[1], right, crosstalkCoeff);
     left = left + crosstalkGain * fromRight;
     right = right + crosstalkGain * fromLeft;
 }
@@ -70,14 +61,14 @@ void OstrelDSP::processTape(double& left, double& right)
         double m = ch.playbackState.process(pair[c], playbackLowPass);
 
         // Bias tone: under-bias lifts the treble above 3 kHz, over-bias dulls it.
-        const double lowPassed = onePole(ch.biasToneLp, m, biasToneCoeff);
+        const double lowPassed = one_pole::lowPass(ch.biasToneLp, m, biasToneCoeff);
         if (underBiased)
             m = m + (biasDistance * (2.0 - biasDistance) / 2.0) * (m - lowPassed);
         else
             m = m * (1.0 - biasDistance) + lowPassed * biasDistance;
 
         if (spacingLossCoeff > 0.0)
-            m = onePole(ch.spacingLossLp, m, spacingLossCoeff);
+            m = one_pole::lowPass(ch.spacingLossLp, m, spacingLossCoeff);
 
         if (driveSmoothed > 0.01)
             m = ch.headBumpState.process(m, headBump);
