@@ -110,10 +110,7 @@ inline void MixerChannelStage::process(double& left, double& right)
     CoreState state = loadCore();
     process(x, state);
     storeCore(state);
-    double pair[2];
-    x.store(pair);
-    left = pair[0];
-    right = pair[1];
+    x.store(left, right);
 }
 
 #if defined(__SSE2__)

@@ -95,10 +95,7 @@ private:
             y = runSections(sub[j], state);
         downState = state;
 
-        double out[2];
-        y.store(out);
-        left = out[0];
-        right = out[1];
+        y.store(left, right);
     }
 
     // One sample through the six sections; returns the cascade's output.

@@ -111,8 +111,5 @@ inline void TapeRecordStage::process(double& left, double& right)
     Memories memories = loadMemories();
     process(lanes, memories);
     storeMemories(memories);
-    double pair[2];
-    lanes.store(pair);
-    left = pair[0];
-    right = pair[1];
+    lanes.store(left, right);
 }
