@@ -54,10 +54,10 @@ inline bool bothLinear(const CircuitSaturator& sat, __m128d x, __m128d previous)
 }
 
 // The anti-aliased saturator on both lanes; `memory` holds the two previous inputs.
-inline __m128d saturate(const CircuitSaturator& sat, __m128d x, double* memory)
+inline __m128d saturate(const CircuitSaturator& sat, __m128d x, __m128d& memory)
 {
-    const __m128d previous = _mm_load_pd(memory);
-    _mm_store_pd(memory, x);
+    const __m128d previous = memory;
+    memory = x;
     if (bothLinear(sat, x, previous))
         return x;
     return saturateEachLane(sat, x, previous);
@@ -77,77 +77,116 @@ inline __m128d opampColour(__m128d u)
 #endif
 } // namespace mixer_core
 
+inline MixerChannelStage::CoreState MixerChannelStage::loadCore() const
+{
+    return {StereoLanes::load(preampCapState),
+            StereoLanes::load(preampFeedbackState),
+            StereoLanes::load(gainModeCouplingState),
+            StereoLanes::load(opampFeedbackState),
+            StereoLanes::load(eqFeedbackState),
+            {StereoLanes::load(eqState[0]), StereoLanes::load(eqState[1]), StereoLanes::load(eqState[2])},
+            StereoLanes::load(preampClipMemory),
+            StereoLanes::load(opampClipMemory),
+            StereoLanes::load(invertingClipMemory)};
+}
+
+inline void MixerChannelStage::storeCore(const CoreState& state)
+{
+    state.preampCap.store(preampCapState);
+    state.preampFeedback.store(preampFeedbackState);
+    state.gainModeCoupling.store(gainModeCouplingState);
+    state.opampFeedback.store(opampFeedbackState);
+    state.eqFeedback.store(eqFeedbackState);
+    for (int i = 0; i < 3; ++i)
+        state.eq[i].store(eqState[i]);
+    state.preampClip.store(preampClipMemory);
+    state.opampClip.store(opampClipMemory);
+    state.invertingClip.store(invertingClipMemory);
+}
+
+inline void MixerChannelStage::process(double& left, double& right)
+{
+    StereoLanes x = StereoLanes::of(left, right);
+    CoreState state = loadCore();
+    process(x, state);
+    storeCore(state);
+    x.store(left, right);
+}
+
 #if defined(__SSE2__)
 // The same operations as processChannel, in the same order, one lane per channel.
-[[gnu::always_inline]] inline void MixerChannelStage::process(double& left, double& right)
+[[gnu::always_inline]] inline void MixerChannelStage::process(StereoLanes& lanes, CoreState& state)
 {
     using namespace mixer_core;
-    const __m128d x = _mm_set_pd(right, left);
+    const __m128d x = lanes.v;
     const __m128d potG = _mm_load_pd(trimPotConductance.lane);
     const __m128d groundG = _mm_load_pd(trimGroundConductance.lane);
     const __m128d feedbackG = _mm_set1_pd(kFeedbackConductance);
 
     // Trim node and preamp.
-    const __m128d cap = _mm_load_pd(preampCapState);
-    const __m128d feedback = _mm_load_pd(preampFeedbackState);
+    const __m128d cap = state.preampCap.v;
+    const __m128d feedback = state.preampFeedback.v;
     const __m128d d = _mm_sub_pd(x, cap);
     const __m128d v =
         _mm_mul_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_add_pd(feedback, d), potG), _mm_mul_pd(d, groundG)),
                               _mm_mul_pd(x, feedbackG)),
                    _mm_load_pd(trimNodeScale.lane));
-    const __m128d h = preampColour(saturate(mixer_saturators::kPreamp, v, preampClipMemory));
+    const __m128d h = preampColour(saturate(mixer_saturators::kPreamp, v, state.preampClip.v));
 
     // Both capacitors, from their old values.
     const __m128d k = _mm_sub_pd(h, feedback);
     const __m128d q = _mm_mul_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_add_pd(cap, k), potG), _mm_mul_pd(h, feedbackG)),
                                             _mm_mul_pd(cap, groundG)),
                                  _mm_load_pd(trimCapScale.lane));
-    _mm_store_pd(preampCapState, _mm_add_pd(cap, _mm_mul_pd(_mm_sub_pd(h, q), _mm_load_pd(preampCapStep.lane))));
+    state.preampCap.v = _mm_add_pd(cap, _mm_mul_pd(_mm_sub_pd(h, q), _mm_load_pd(preampCapStep.lane)));
     const __m128d feedbackStep = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(k, _mm_sub_pd(q, cap)), potG),
                                                        _mm_mul_pd(k, _mm_set1_pd(kPreampFeedbackConductance))),
                                             _mm_load_pd(preampFeedbackStep.lane));
-    _mm_store_pd(preampFeedbackState, _mm_add_pd(feedback, feedbackStep));
+    state.preampFeedback.v = _mm_add_pd(feedback, feedbackStep);
 
     // Gain-mode coupling.
-    const __m128d coupling = _mm_load_pd(gainModeCouplingState);
+    const __m128d coupling = state.gainModeCoupling.v;
     const __m128d y = _mm_sub_pd(_mm_mul_pd(k, _mm_load_pd(hotGain.lane)), coupling);
-    _mm_store_pd(gainModeCouplingState, _mm_add_pd(coupling, _mm_mul_pd(y, _mm_load_pd(gainModeCoeff.lane))));
+    state.gainModeCoupling.v = _mm_add_pd(coupling, _mm_mul_pd(y, _mm_load_pd(gainModeCoeff.lane)));
 
     // Op-amp stage with DC feedback.
-    const __m128d opampFeedback = _mm_load_pd(opampFeedbackState);
+    const __m128d opampFeedback = state.opampFeedback.v;
     const __m128d u =
         _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(kOpampGain), y), _mm_mul_pd(_mm_set1_pd(kOpampFeedback), opampFeedback));
-    const __m128d o = opampColour(saturate(mixer_saturators::kOpamp, u, opampClipMemory));
-    _mm_store_pd(opampFeedbackState, _mm_add_pd(opampFeedback, _mm_mul_pd(_mm_sub_pd(o, opampFeedback),
-                                                                          _mm_load_pd(opampFeedbackCoeff.lane))));
+    const __m128d o = opampColour(saturate(mixer_saturators::kOpamp, u, state.opampClip.v));
+    state.opampFeedback.v =
+        _mm_add_pd(opampFeedback, _mm_mul_pd(_mm_sub_pd(o, opampFeedback), _mm_load_pd(opampFeedbackCoeff.lane)));
 
     // Tone stack.
-    const __m128d eqFeedback = _mm_load_pd(eqFeedbackState);
+    const __m128d eqFeedback = state.eqFeedback.v;
     const __m128d s = _mm_sub_pd(o, eqFeedback);
-    const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_load_pd(eqB0.lane), s), _mm_load_pd(eqState[0]));
-    _mm_store_pd(eqState[0],
-                 _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB1.lane), s), _mm_mul_pd(_mm_load_pd(eqA1.lane), r)),
-                            _mm_load_pd(eqState[1])));
-    _mm_store_pd(eqState[1],
-                 _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB2.lane), s), _mm_mul_pd(_mm_load_pd(eqA2.lane), r)),
-                            _mm_load_pd(eqState[2])));
-    _mm_store_pd(eqState[2], _mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB3.lane), s), _mm_mul_pd(_mm_load_pd(eqA3.lane), r)));
+    const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_load_pd(eqB0.lane), s), state.eq[0].v);
+    state.eq[0].v =
+        _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB1.lane), s), _mm_mul_pd(_mm_load_pd(eqA1.lane), r)),
+                   state.eq[1].v);
+    state.eq[1].v =
+        _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB2.lane), s), _mm_mul_pd(_mm_load_pd(eqA2.lane), r)),
+                   state.eq[2].v);
+    state.eq[2].v = _mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB3.lane), s), _mm_mul_pd(_mm_load_pd(eqA3.lane), r));
 
     // Inverting stage; the negation flips the sign bit only, as the scalar
     // unary minus does.
     const __m128d w = _mm_xor_pd(r, _mm_set1_pd(-0.0));
-    const __m128d z = opampColour(saturate(mixer_saturators::kOpamp, w, invertingClipMemory));
-    _mm_store_pd(eqFeedbackState, _mm_add_pd(eqFeedback, _mm_mul_pd(_mm_sub_pd(_mm_sub_pd(o, eqFeedback), z),
-                                                                    _mm_load_pd(eqFeedbackCoeff.lane))));
+    const __m128d z = opampColour(saturate(mixer_saturators::kOpamp, w, state.invertingClip.v));
+    state.eqFeedback.v = _mm_add_pd(
+        eqFeedback, _mm_mul_pd(_mm_sub_pd(_mm_sub_pd(o, eqFeedback), z), _mm_load_pd(eqFeedbackCoeff.lane)));
 
-    alignas(16) double out[2];
-    _mm_store_pd(out, z);
-    left = out[0];
-    right = out[1];
+    lanes.v = z;
 }
 #else
-inline void MixerChannelStage::process(double& left, double& right)
+// Without SSE2 the core runs one channel at a time on the stage's own state.
+inline void MixerChannelStage::process(StereoLanes& lanes, CoreState& state)
 {
-    processOneChannelAtATime(left, right);
+    storeCore(state);
+    double pair[2];
+    lanes.store(pair);
+    processOneChannelAtATime(pair[0], pair[1]);
+    lanes = StereoLanes::load(pair);
+    state = loadCore();
 }
 #endif

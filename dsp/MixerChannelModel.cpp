@@ -18,12 +18,11 @@ void OstrelDSP::processMixerModel(double& left, double& right)
     double eL = left, eR = right;
     mixerChannel.processInput(eL, eR, level);
 
-    auto channelSubSample = [&](double(&sub)[2])
-    {
-        mixerChannel.process(sub[0], sub[1]);
-    };
+    MixerChannelStage::CoreState core = mixerChannel.loadCore();
+    auto channelSubSample = [&](StereoLanes& sub) { mixerChannel.process(sub, core); };
     double yL = eL, yR = eR; // in: the coupled input; out: the model's host-rate output
     mixerOversampler.process(yL, yR, channelSubSample);
+    mixerChannel.storeCore(core);
 
     mixerChannel.processOutput(yL, yR);
     left = yL;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StereoLanes.h"
+
 #include <cstdint>
 
 // The MIXER channel circuit of both channels: host-rate input level and
@@ -48,7 +50,20 @@ public:
 
     // Host rate: input level and 0.88 s coupling of the pair, in place.
     void processInput(double& left, double& right, double level);
+    // The core's state of both channels (lane 0 left, lane 1 right), held in
+    // registers by the caller across a run of sub-samples: load, process
+    // each, store.
+    struct CoreState
+    {
+        StereoLanes preampCap, preampFeedback, gainModeCoupling, opampFeedback, eqFeedback, eq[3];
+        StereoLanes preampClip, opampClip, invertingClip;
+    };
+    CoreState loadCore() const;
+    void storeCore(const CoreState& state);
+
     // One oversampled sub-sample of the core, both channels, in place.
+    void process(StereoLanes& x, CoreState& state);
+    // The same with the state in the stage.
     void process(double& left, double& right);
     // The same sub-sample computed one channel at a time: the arithmetic
     // process() matches bit for bit, and the whole core without SSE2.

@@ -30,6 +30,11 @@ struct StereoLanes
     {
         _mm_storeu_pd(pair, v);
     }
+    void store(double& toLeft, double& toRight) const
+    {
+        _mm_storel_pd(&toLeft, v);
+        _mm_storeh_pd(&toRight, v);
+    }
 
     friend StereoLanes operator+(StereoLanes a, StereoLanes b)
     {
@@ -62,6 +67,11 @@ struct StereoLanes
     {
         pair[0] = left;
         pair[1] = right;
+    }
+    void store(double& toLeft, double& toRight) const
+    {
+        toLeft = left;
+        toRight = right;
     }
 
     friend StereoLanes operator+(StereoLanes a, StereoLanes b)

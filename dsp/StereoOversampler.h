@@ -13,7 +13,9 @@
 // For one host sample the up-sampler's state is held in locals across all its
 // sub-samples, then the model runs, then the down-sampler likewise; the result
 // is the same, rounding for rounding, as interleaving the three per sub-sample,
-// since neither filter depends on the model's state.
+// since neither filter depends on the model's state. (Interleaving them in one
+// loop body was measured slower: the two filters' 24 state vectors and the
+// model's no longer fit the registers.) The loops are unrolled per factor.
 class StereoOversampler
 {
 public:
@@ -39,40 +41,10 @@ public:
     template <class Model>
     void process(double& left, double& right, Model&& model)
     {
-        const int n = factor;
-        double sub[kMaxFactor][2];
-
-        Sections state = upState;
-        StereoLanes x = StereoLanes::of(n * left, n * right);
-        for (int j = 0; j < n; ++j)
-        {
-            runSections(x, state).store(sub[j]);
-            x = StereoLanes::zero();
-        }
-        upState = state;
-
-        for (int j = 0; j < n; ++j)
-        {
-            if constexpr (std::is_invocable_v<Model&, StereoLanes&>)
-            {
-                StereoLanes lanes = StereoLanes::load(sub[j]);
-                model(lanes);
-                lanes.store(sub[j]);
-            }
-            else
-                model(sub[j]);
-        }
-
-        state = downState;
-        StereoLanes y = StereoLanes::zero();
-        for (int j = 0; j < n; ++j)
-            y = runSections(StereoLanes::load(sub[j]), state);
-        downState = state;
-
-        double out[2];
-        y.store(out);
-        left = out[0];
-        right = out[1];
+        if (factor == 8)
+            processAtFactor<8>(left, right, model);
+        else
+            processAtFactor<4>(left, right, model);
     }
 
 private:
@@ -89,6 +61,42 @@ private:
     {
         StereoLanes s1[kNumSections], s2[kNumSections];
     };
+
+    template <int n, class Model>
+    void processAtFactor(double& left, double& right, Model& model)
+    {
+        StereoLanes sub[n];
+
+        Sections state = upState;
+        StereoLanes x = StereoLanes::of(n * left, n * right);
+        for (int j = 0; j < n; ++j)
+        {
+            sub[j] = runSections(x, state);
+            x = StereoLanes::zero();
+        }
+        upState = state;
+
+        for (int j = 0; j < n; ++j)
+        {
+            if constexpr (std::is_invocable_v<Model&, StereoLanes&>)
+                model(sub[j]);
+            else
+            {
+                double pair[2];
+                sub[j].store(pair);
+                model(pair);
+                sub[j] = StereoLanes::load(pair);
+            }
+        }
+
+        state = downState;
+        StereoLanes y = StereoLanes::zero();
+        for (int j = 0; j < n; ++j)
+            y = runSections(sub[j], state);
+        downState = state;
+
+        y.store(left, right);
+    }
 
     // One sample through the six sections; returns the cascade's output.
     StereoLanes runSections(StereoLanes x, Sections& state) const

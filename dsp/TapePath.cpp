@@ -39,8 +39,10 @@ void OstrelDSP::applyCrosstalk(double& left, double& right)
 void OstrelDSP::processTapeOversampled(double& left, double& right)
 {
     tapeRecord.setSampleValues(driveGain, 0.45 * driveSmoothed); // blend share of the HF-loss low-pass
-    auto recordSubSample = [&](double(&sub)[2]) { tapeRecord.process(sub[0], sub[1]); };
+    TapeRecordStage::Memories memories = tapeRecord.loadMemories();
+    auto recordSubSample = [&](StereoLanes& sub) { tapeRecord.process(sub, memories); };
     tapeOversampler.process(left, right, recordSubSample);
+    tapeRecord.storeMemories(memories);
 }
 
 void OstrelDSP::processTape(double& left, double& right)

@@ -2,6 +2,7 @@
 
 #include "SoftClip.h"
 #include "SoftClipPair.h"
+#include "StereoLanes.h"
 #include "TapeCurveV2.h"
 
 // The oversampled record stage of both tracks, one sub-sample at a time: the
@@ -35,7 +36,19 @@ public:
         blendShare = newBlendShare;
     }
 
-    // One sub-sample of both tracks, in place.
+    // Both tracks' curve memories and low-pass, held in registers by the
+    // caller across a run of sub-samples: load, process each, store.
+    struct Memories
+    {
+        StereoLanes prevIn, prevOut, blendLp;
+    };
+    Memories loadMemories() const;
+    void storeMemories(const Memories& memories);
+
+    // One sub-sample of both tracks (lane 0 left, lane 1 right), in place.
+    void process(StereoLanes& x, Memories& memories) const;
+
+    // One sub-sample of both tracks, in place, with the memories in the stage.
     void process(double& left, double& right);
 
 private:
@@ -48,32 +61,55 @@ private:
     alignas(16) double blendLp[2] = {0.0, 0.0};
 };
 
-inline void TapeRecordStage::process(double& left, double& right)
+inline TapeRecordStage::Memories TapeRecordStage::loadMemories() const
+{
+    return {StereoLanes::load(prevIn), StereoLanes::load(prevOut), StereoLanes::load(blendLp)};
+}
+
+inline void TapeRecordStage::storeMemories(const Memories& memories)
+{
+    memories.prevIn.store(prevIn);
+    memories.prevOut.store(prevOut);
+    memories.blendLp.store(blendLp);
+}
+
+inline void TapeRecordStage::process(StereoLanes& lanes, Memories& memories) const
 {
 #if defined(__SSE2__)
-    __m128d in = _mm_load_pd(prevIn);
-    __m128d out = _mm_load_pd(prevOut);
-    const __m128d x = _mm_mul_pd(_mm_set_pd(right, left), _mm_set1_pd(driveGain));
-    const __m128d y = curve.processMemoryPair(x, _mm_set1_pd(kCurveFeedback), _mm_set1_pd(slewAmount), in, out);
-    _mm_store_pd(prevIn, in);
-    _mm_store_pd(prevOut, out);
+    const __m128d x = _mm_mul_pd(lanes.v, _mm_set1_pd(driveGain));
+    const __m128d y = curve.processMemoryPair(x, _mm_set1_pd(kCurveFeedback), _mm_set1_pd(slewAmount),
+                                              memories.prevIn.v, memories.prevOut.v);
 
-    __m128d lp = _mm_load_pd(blendLp);
-    lp = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, lp), _mm_set1_pd(hfLossCoeff)), _mm_set1_pd(1e-20)), lp);
-    _mm_store_pd(blendLp, lp);
+    const __m128d lp = _mm_add_pd(
+        _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, memories.blendLp.v), _mm_set1_pd(hfLossCoeff)), _mm_set1_pd(1e-20)),
+        memories.blendLp.v);
+    memories.blendLp.v = lp;
 
     const __m128d mixed =
         _mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.0 - blendShare), y), _mm_mul_pd(_mm_set1_pd(blendShare), lp));
-    const __m128d clipped = softClipPair(mixed, kClipThreshold, kClipWidth);
-    left = _mm_cvtsd_f64(clipped);
-    right = _mm_cvtsd_f64(_mm_unpackhi_pd(clipped, clipped));
+    lanes.v = softClipPair(mixed, kClipThreshold, kClipWidth);
 #else
-    double* const pair[2] = {&left, &right};
+    double io[2], in[2], out[2], lp[2];
+    lanes.store(io);
+    memories.prevIn.store(in);
+    memories.prevOut.store(out);
+    memories.blendLp.store(lp);
     for (int c = 0; c < 2; ++c)
     {
-        const double y = curve.processMemory(*pair[c] * driveGain, kCurveFeedback, slewAmount, prevIn[c], prevOut[c]);
-        blendLp[c] = (y - blendLp[c]) * hfLossCoeff + 1e-20 + blendLp[c];
-        *pair[c] = softClip((1.0 - blendShare) * y + blendShare * blendLp[c], kClipThreshold, kClipWidth);
+        const double y = curve.processMemory(io[c] * driveGain, kCurveFeedback, slewAmount, in[c], out[c]);
+        lp[c] = (y - lp[c]) * hfLossCoeff + 1e-20 + lp[c];
+        io[c] = softClip((1.0 - blendShare) * y + blendShare * lp[c], kClipThreshold, kClipWidth);
     }
+    lanes = StereoLanes::load(io);
+    memories = {StereoLanes::load(in), StereoLanes::load(out), StereoLanes::load(lp)};
 #endif
+}
+
+inline void TapeRecordStage::process(double& left, double& right)
+{
+    StereoLanes lanes = StereoLanes::of(left, right);
+    Memories memories = loadMemories();
+    process(lanes, memories);
+    storeMemories(memories);
+    lanes.store(left, right);
 }
