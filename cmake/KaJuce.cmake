@@ -62,3 +62,21 @@ set_target_properties(ka_juce PROPERTIES
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+
+# The framework's headers, precompiled once for our libraries that include
+# them (processor, kit, editor) instead of parsed again in each of their files.
+# Compiled with the same flags and definitions as those libraries; a user whose
+# flags differ gets -Winvalid-pch's warning instead of a silently slower build.
+set(KA_JUCE_PCH_SOURCE "${CMAKE_CURRENT_BINARY_DIR}/ka_juce_pch.cpp")
+file(CONFIGURE OUTPUT "${KA_JUCE_PCH_SOURCE}" CONTENT "// Carries the precompiled headers only.\n")
+add_library(ka_juce_pch OBJECT EXCLUDE_FROM_ALL "${KA_JUCE_PCH_SOURCE}")
+target_link_libraries(ka_juce_pch PRIVATE ka_juce_headers ka_warnings)
+target_precompile_headers(ka_juce_pch PRIVATE <juce_audio_processors/juce_audio_processors.h>)
+
+# ka_use_juce_pch(<library>...)
+function(ka_use_juce_pch)
+    foreach(target IN LISTS ARGN)
+        target_precompile_headers(${target} REUSE_FROM ka_juce_pch)
+        target_compile_options(${target} PRIVATE -Winvalid-pch)
+    endforeach()
+endfunction()
