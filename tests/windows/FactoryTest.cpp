@@ -1,22 +1,37 @@
-// The Windows module as a VST3 host scans it: entry points, the factory, the
-// two classes in all three information forms with their class ids in the
-// Windows (COM GUID) byte order, and the controller's parameter list.
+// The module as a VST3 host scans and opens it, with no framework in between:
+// its exports and exit function, the factory, the two classes in all three
+// information forms, the controller's parameter list and program, and the
+// component's state. One source for both systems: the Linux module is checked
+// by vst3_raw_factory_tests (tests/host), the Windows module under wine by
+// windows_vst3_tests; only the class ids' byte order and the names of the
+// entry points differ.
 #include "TestModule.h"
 #include "Vst3Module.h"
 #include "Vst3Plugin.h"
 
 #include <gtest/gtest.h>
 
+#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Steinberg;
 using bare_host::asciiOf;
 
 namespace
 {
+#if defined(_WIN32)
+constexpr bool windowsModule = true;
+#else
+constexpr bool windowsModule = false;
+#endif
+
 std::string hexBytes(const TUID id)
 {
     static const char* digits = "0123456789ABCDEF";
@@ -32,20 +47,119 @@ std::string hexBytes(const TUID id)
     return out;
 }
 
+std::string textOf(const char8* text)
+{
+    return text;
+}
+
+std::string textOf(const char16* text)
+{
+    return asciiOf(text);
+}
+
+// The framework's string hash: h = 31 h + c, wrapping at 32 bits.
+uint32 stringHash(const char* text)
+{
+    uint32 h = 0;
+    for (; *text != 0; ++text)
+        h = 31u * h + (unsigned char)*text;
+    return h;
+}
+
 struct ExpectedClass
 {
     const char* idBytes;
     const char* category;
 };
 
-// 0xABCDEF01, 0x9182FAEB / 0x1234ABCD, 'KsvA', 'LmDr': the first word and the
-// two halves of the second little-endian, the codes as they read.
+// The class ids are the words 0xABCDEF01, 0x9182FAEB (component) or
+// 0x1234ABCD (controller), 'KsvA', 'LmDr'. The Linux module stores them as
+// they read; the Windows module in the COM GUID byte order, with the first
+// word and the two halves of the second little-endian.
 const ExpectedClass expectedClasses[] = {
+#if defined(_WIN32)
     {"01 EF CD AB 82 91 EB FA 4B 73 76 41 4C 6D 44 72", "Audio Module Class"},
     {"01 EF CD AB 34 12 CD AB 4B 73 76 41 4C 6D 44 72", "Component Controller Class"},
+#else
+    {"AB CD EF 01 91 82 FA EB 4B 73 76 41 4C 6D 44 72", "Audio Module Class"},
+    {"AB CD EF 01 12 34 AB CD 4B 73 76 41 4C 6D 44 72", "Component Controller Class"},
+#endif
 };
 
-class WindowsFactory : public testing::Test
+// What all three information forms carry.
+template <typename Info>
+void expectCommonClassInfo(const Info& info, const ExpectedClass& expected)
+{
+    EXPECT_EQ(hexBytes(info.cid), expected.idBytes);
+    EXPECT_STREQ(info.category, expected.category);
+    EXPECT_EQ(textOf(info.name), "KA Lumadrift");
+    EXPECT_EQ(info.cardinality, PClassInfo::kManyInstances);
+}
+
+// What the extended and the Unicode forms add, in 8-bit or UTF-16 text.
+template <typename Info>
+void expectExtendedClassInfo(const Info& info, const ExpectedClass& expected)
+{
+    expectCommonClassInfo(info, expected);
+    EXPECT_EQ(info.classFlags, 0u);
+    EXPECT_STREQ(info.subCategories, "Fx|Distortion");
+    EXPECT_EQ(textOf(info.vendor), "Kestrovan Audio");
+    EXPECT_EQ(textOf(info.version), "2.1.0");
+    EXPECT_EQ(textOf(info.sdkVersion), "VST 3.8.0");
+}
+
+// A growable in-memory stream, as a host passes to getState.
+class ByteStream : public IBStream
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto n = (int32)std::min<size_t>((size_t)std::max(numBytes, 0), data.size() - position);
+        std::memcpy(buffer, data.data() + position, (size_t)n);
+        position += (size_t)n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+        return kResultOk;
+    }
+    tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        if (position + (size_t)numBytes > data.size())
+            data.resize(position + (size_t)numBytes);
+        std::memcpy(data.data() + position, buffer, (size_t)numBytes);
+        position += (size_t)numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+    tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override
+    {
+        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64)position : (int64)data.size();
+        position = (size_t)std::clamp<int64>(base + pos, 0, (int64)data.size());
+        if (result != nullptr)
+            *result = (int64)position;
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell(int64* pos) override
+    {
+        *pos = (int64)position;
+        return kResultOk;
+    }
+
+    std::vector<char> data;
+    size_t position = 0;
+};
+
+// Every test ends as a host unloads the module: the factory released and the
+// exit function (ModuleExit, ExitDll) reporting success.
+class ModuleFactory : public testing::Test
 {
 protected:
     void SetUp() override
@@ -53,6 +167,14 @@ protected:
         module = std::make_unique<bare_host::Vst3Module>(bare_host::modulePathUnderTest());
         ASSERT_EQ(module->error(), "");
         factory = module->factory();
+    }
+
+    void TearDown() override
+    {
+        if (module != nullptr && module->error().empty())
+        {
+            EXPECT_TRUE(module->leave()) << "the module's exit function";
+        }
     }
 
     template <typename Interface>
@@ -67,9 +189,18 @@ protected:
 };
 } // namespace
 
-TEST_F(WindowsFactory, EntryPointsReportSuccessAndTheFactoryItsVendor)
+TEST_F(ModuleFactory, ExportsItsOwnSystemsEntryPointsAndTheFactoryNamesItsVendor)
 {
-    EXPECT_EQ(module->symbol("ModuleEntry"), nullptr) << "the Linux entry points belong to the Linux module";
+    const struct
+    {
+        const char* name;
+        bool exported;
+    } exports[] = {
+        {"GetPluginFactory", true}, {"ModuleEntry", !windowsModule}, {"ModuleExit", !windowsModule},
+        {"InitDll", windowsModule}, {"ExitDll", windowsModule},
+    };
+    for (const auto& e : exports)
+        EXPECT_EQ(module->symbol(e.name) != nullptr, e.exported) << e.name;
 
     PFactoryInfo info{};
     ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
@@ -77,11 +208,9 @@ TEST_F(WindowsFactory, EntryPointsReportSuccessAndTheFactoryItsVendor)
     EXPECT_STREQ(info.url, "");
     EXPECT_STREQ(info.email, "");
     EXPECT_EQ(info.flags, PFactoryInfo::kUnicode);
-
-    EXPECT_TRUE(module->leave()) << "ExitDll";
 }
 
-TEST_F(WindowsFactory, TwoClassesInAllThreeFormsWithWindowsByteOrder)
+TEST_F(ModuleFactory, TwoClassesInAllThreeForms)
 {
     ASSERT_EQ(factory->countClasses(), 2);
     auto* factory2 = factoryAs<IPluginFactory2>(IPluginFactory2_iid);
@@ -95,37 +224,18 @@ TEST_F(WindowsFactory, TwoClassesInAllThreeFormsWithWindowsByteOrder)
 
         PClassInfo plain{};
         ASSERT_EQ(factory->getClassInfo(i, &plain), kResultOk);
-        EXPECT_EQ(hexBytes(plain.cid), expectedClasses[i].idBytes);
-        EXPECT_STREQ(plain.category, expectedClasses[i].category);
-        EXPECT_STREQ(plain.name, "KA Lumadrift");
-        EXPECT_EQ(plain.cardinality, PClassInfo::kManyInstances);
+        expectCommonClassInfo(plain, expectedClasses[i]);
 
         PClassInfo2 extended{};
         ASSERT_EQ(factory2->getClassInfo2(i, &extended), kResultOk);
-        EXPECT_EQ(hexBytes(extended.cid), expectedClasses[i].idBytes);
-        EXPECT_STREQ(extended.category, expectedClasses[i].category);
-        EXPECT_STREQ(extended.name, "KA Lumadrift");
-        EXPECT_EQ(extended.cardinality, PClassInfo::kManyInstances);
-        EXPECT_EQ(extended.classFlags, 0u);
-        EXPECT_STREQ(extended.subCategories, "Fx|Distortion");
-        EXPECT_STREQ(extended.vendor, "Kestrovan Audio");
-        EXPECT_STREQ(extended.version, "2.1.0");
-        EXPECT_STREQ(extended.sdkVersion, "VST 3.8.0");
+        expectExtendedClassInfo(extended, expectedClasses[i]);
 
         PClassInfoW unicode{};
         ASSERT_EQ(factory3->getClassInfoUnicode(i, &unicode), kResultOk);
-        EXPECT_EQ(hexBytes(unicode.cid), expectedClasses[i].idBytes);
-        EXPECT_STREQ(unicode.category, expectedClasses[i].category);
-        EXPECT_EQ(asciiOf(unicode.name), "KA Lumadrift");
-        EXPECT_EQ(unicode.cardinality, PClassInfo::kManyInstances);
-        EXPECT_EQ(unicode.classFlags, 0u);
-        EXPECT_STREQ(unicode.subCategories, "Fx|Distortion");
-        EXPECT_EQ(asciiOf(unicode.vendor), "Kestrovan Audio");
-        EXPECT_EQ(asciiOf(unicode.version), "2.1.0");
-        EXPECT_EQ(asciiOf(unicode.sdkVersion), "VST 3.8.0");
+        expectExtendedClassInfo(unicode, expectedClasses[i]);
     }
 
-    // The component names the controller class by the same Windows bytes.
+    // The component names the controller class by the same bytes.
     bare_host::Vst3Plugin plugin(*factory);
     ASSERT_EQ(plugin.error(), "");
     TUID controllerId{};
@@ -136,31 +246,102 @@ TEST_F(WindowsFactory, TwoClassesInAllThreeFormsWithWindowsByteOrder)
     factory2->release();
 }
 
-TEST_F(WindowsFactory, ControllerListsTheSixteenParametersThenTheHostBypass)
+TEST_F(ModuleFactory, ControllerListsTheSixteenParametersThenTheHostBypass)
 {
     bare_host::Vst3Plugin plugin(*factory);
     ASSERT_EQ(plugin.error(), "");
 
-    // Title and VST3 parameter number (the identifier's string hash, top bit
-    // cleared); hosts store these numbers with their automation.
+    // Identifier, title and VST3 parameter number: the identifier's string
+    // hash with the top bit cleared. Hosts store these numbers with their
+    // automation, so they are pinned here as well as derived. The last is the
+    // host bypass the wrapper adds ('byps'), which has no identifier.
     const struct
     {
+        const char* identifier;
         const char* title;
         Vst::ParamID number;
     } expected[] = {
-        {"Input Gain", 1706566249u},   {"EQ Low", 356096243u},   {"EQ High", 461831233u},    {"Gain Mode", 271917506u},
-        {"Drive", 1616599432u},        {"Flutter", 1466065533u}, {"Age", 3645311u},          {"Bias", 3023545u},
-        {"Speed", 109641799u},         {"Tape In", 1266515431u}, {"Tape Type", 1645926268u}, {"DBX", 95389497u},
-        {"Output Level", 1305086723u}, {"Ghost", 93823057u},     {"Bypass", 773352680u},     {"Auto Gain", 1438330318u},
-        {"Bypass", 0x62797073u},
+        {"inputGain", "Input Gain", 1706566249u},
+        {"lowGain", "EQ Low", 356096243u},
+        {"highGain", "EQ High", 461831233u},
+        {"gainMode", "Gain Mode", 271917506u},
+        {"tapeDrive", "Drive", 1616599432u},
+        {"wowFlutter", "Flutter", 1466065533u},
+        {"wear", "Age", 3645311u},
+        {"bias", "Bias", 3023545u},
+        {"speed", "Speed", 109641799u},
+        {"tapeIn", "Tape In", 1266515431u},
+        {"tapeType", "Tape Type", 1645926268u},
+        {"dbxOn", "DBX", 95389497u},
+        {"outputLevel", "Output Level", 1305086723u},
+        {"blend", "Ghost", 93823057u},
+        {"bypass", "Bypass", 773352680u},
+        {"autoGain", "Auto Gain", 1438330318u},
+        {nullptr, "Bypass", 0x62797073u},
     };
     ASSERT_EQ(plugin.controller->getParameterCount(), 17);
     for (int32 i = 0; i < 17; ++i)
     {
+        const auto& e = expected[i];
         Vst::ParameterInfo info{};
         ASSERT_EQ(plugin.controller->getParameterInfo(i, info), kResultOk);
-        EXPECT_EQ(asciiOf(info.title), expected[i].title) << "index " << i;
-        EXPECT_EQ(info.id, expected[i].number) << expected[i].title;
-        EXPECT_EQ((info.flags & Vst::ParameterInfo::kIsBypass) != 0, i == 16) << expected[i].title;
+        EXPECT_EQ(asciiOf(info.title), e.title) << "index " << i;
+        EXPECT_EQ(info.id, e.number) << e.title;
+        if (e.identifier != nullptr)
+        {
+            EXPECT_EQ(info.id, stringHash(e.identifier) & 0x7fffffffu) << e.identifier;
+        }
+        EXPECT_EQ((info.flags & Vst::ParameterInfo::kIsBypass) != 0, e.identifier == nullptr) << e.title;
     }
+}
+
+// Hosts and the SDK's validator list the programs the controller publishes;
+// each needs a name.
+TEST_F(ModuleFactory, TheSingleProgramIsNamedDefault)
+{
+    bare_host::Vst3Plugin plugin(*factory);
+    ASSERT_EQ(plugin.error(), "");
+    void* obj = nullptr;
+    ASSERT_EQ(plugin.controller->queryInterface(Vst::IUnitInfo_iid, &obj), kResultOk);
+    auto* units = static_cast<Vst::IUnitInfo*>(obj);
+
+    ASSERT_EQ(units->getProgramListCount(), 1);
+    Vst::ProgramListInfo list{};
+    ASSERT_EQ(units->getProgramListInfo(0, list), kResultOk);
+    ASSERT_EQ(list.programCount, 1);
+    Vst::String128 name{};
+    ASSERT_EQ(units->getProgramName(list.id, 0, name), kResultOk);
+    EXPECT_EQ(asciiOf(name), "Default");
+    units->release();
+}
+
+TEST_F(ModuleFactory, ComponentStateIsOurBlobThenTheWrapperTrailer)
+{
+    bare_host::Vst3Plugin plugin(*factory);
+    ASSERT_EQ(plugin.error(), "");
+
+    ByteStream stream;
+    ASSERT_EQ(plugin.component->getState(&stream), kResultOk);
+    const std::string bytes(stream.data.begin(), stream.data.end());
+    ASSERT_GT(bytes.size(), 9u);
+    EXPECT_EQ(bytes.substr(0, 4), "VC2!");
+
+    uint32 length = 0;
+    std::memcpy(&length, bytes.data() + 4, 4);
+    ASSERT_LT(8u + length, bytes.size());
+    const std::string xml = bytes.substr(8, length);
+    EXPECT_EQ(bytes[8 + length], '\0');
+    EXPECT_EQ(xml.find('\n'), std::string::npos);
+    EXPECT_NE(xml.find("<OstrelParams"), std::string::npos);
+    EXPECT_NE(xml.find("stateVersion=\"2\""), std::string::npos);
+    EXPECT_NE(xml.find("model=\"MIXER\""), std::string::npos);
+
+    const std::string trailer = "JUCEPrivateData";
+    EXPECT_EQ(bytes.substr(bytes.size() - trailer.size()), trailer);
+
+    // The same bytes restore into a fresh component.
+    bare_host::Vst3Plugin other(*factory);
+    ASSERT_EQ(other.error(), "");
+    stream.position = 0;
+    EXPECT_EQ(other.component->setState(&stream), kResultOk);
 }

@@ -1,4 +1,5 @@
-// windows_vst3_tests --module=<module file> [--reference=<Linux rendering>]
+// windows_vst3_tests and vst3_raw_factory_tests:
+//   <program> --module=<module file> [--reference=<Linux rendering>]
 #include "TestModule.h"
 
 #include <gtest/gtest.h>
