@@ -7,14 +7,9 @@
 
 void OstrelChannelDSP::reset()
 {
-    legacyHighPassState.clear();
     headBumpState.clear();
     playbackState.clear();
     biasToneLp = 0.0;
-    legacyLowPassState = 0.0;
-    legacyLowShelfState.clear();
-    legacyHighShelfState.clear();
-    legacyClipMemory = 0.0;
     spacingLossLp = 0.0;
 }
 
@@ -45,7 +40,7 @@ void OstrelDSP::prepare(double newSampleRate)
     tapeOversampling = factor;
     tapeOversampler.prepare(factor);
     channelOversampling = factor;
-    legacyOversampler.prepare(factor);
+    legacyModel.prepare(factor);
 
     seedNoise();
     parkMeter();
@@ -124,9 +119,9 @@ void OstrelDSP::clearState()
     hiss.reset();
     dbx.reset();
     ghost.reset();
+    legacyModel.reset();
     legacyOutput.reset();
     crosstalkLp[0] = crosstalkLp[1] = 0.0;
-    legacyOversampler.reset();
     tapeOversampler.reset();
     clearMixerState();
 }
@@ -142,16 +137,8 @@ void OstrelDSP::clearMixerState()
 
 void OstrelDSP::clearLegacyState()
 {
-    for (auto& ch : channels)
-    {
-        ch.legacyHighPassState.clear();
-        ch.legacyLowShelfState.clear();
-        ch.legacyHighShelfState.clear();
-        ch.legacyLowPassState = 0.0;
-        ch.legacyClipMemory = 0.0;
-    }
+    legacyModel.reset();
     legacyOutput.reset();
-    legacyOversampler.reset();
 }
 
 void OstrelDSP::seedNoise()

@@ -3,6 +3,7 @@
 #include "BiquadFilters.h"
 #include "DbxDecoder.h"
 #include "Ghost.h"
+#include "LegacyChannelModel.h"
 #include "LegacyOutput.h"
 #include "LinearRamp.h"
 #include "MixerChannelStage.h"
@@ -38,20 +39,16 @@ struct MixerOutputAmplifierState
     void clear() { *this = MixerOutputAmplifierState{}; }
 };
 
-// Per-channel state of the LEGACY model and the tape record and playback
-// stages, and the random generators the tape stages share.
+// Per-channel state of the tape playback stages, and the random generators
+// the tape stages share.
 struct OstrelChannelDSP
 {
-    BiquadState legacyHighPassState;
     BiquadState headBumpState;
     BiquadState playbackState;
     double biasToneLp = 0.0;
-    double legacyLowPassState = 0.0;
     // [0] hiss peak and high-pass sources, dropout draws; [1] hiss low-pass
     // source, slow drift; [2] modulation noise; [3] wow/flutter drift noise.
     NoiseGen noise[4];
-    FirstOrderState legacyLowShelfState, legacyHighShelfState;
-    double legacyClipMemory = 0.0;
     double spacingLossLp = 0.0;
 
     // Clears every state; the noise states stay.
@@ -133,12 +130,6 @@ public:
     // MIXER channel model: sanitised input pair -> MIXER pair (runs while modelMix > 0).
     void processMixerModel(double& left, double& right);
 
-    // LEGACY channel model: sanitised input pair -> LEGACY pair (runs while
-    // modelMix < 1). hotDrive = 1 + 10 * inputGain * gainModeSmoothed.
-    void processLegacyModel(double& left, double& right, double hotDrive);
-    // Its oversampled core: high-passed, scaled pair in, decimated pair out.
-    void processLegacyOversampled(double& left, double& right, double hotDrive, double gainAmount);
-
     // Crosstalk between the two tracks: channel output -> (Lx, Rx), the record
     // input and the dry side of the tape-in mix (runs while tapeInMix > 1e-4).
     void applyCrosstalk(double& left, double& right);
@@ -205,14 +196,10 @@ public:
     double processMix = 1.0, tapeInMix = 1.0;
 
     // ---- Coefficient set (updateCoefficients) ----------------------------
-    FirstOrderCoeffs legacyLowShelf;
-    FirstOrderCoeffs legacyHighShelf;
     int channelOversampling = 4;
-    BiquadCoeffs legacyHighPass;
     BiquadCoeffs headBump;
     int tapeOversampling = 4;
     double spacingLossCoeff = 0.0;
-    double legacyLowPassCoeff = 0.0;
     double biasToneCoeff = 0.0;
     double driveSmoothCoeff = 0.0, inputSmoothCoeff = 0.0, outputSmoothCoeff = 0.0, blendSmoothCoeff = 0.0,
            gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
@@ -223,8 +210,9 @@ public:
 
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
+    LegacyChannelModel legacyModel; // the LEGACY channel model of both channels
     TapeRecordStage tapeRecord; // the oversampled record stage of both channels
-    StereoOversampler legacyOversampler, tapeOversampler;
+    StereoOversampler tapeOversampler;
     Transport transport;       // wow, flutter, modulation noise and dropouts of both channels
     TapeHiss hiss;             // hiss and the tape's output clipper of both channels
     DbxDecoder dbx;            // dbx expander and de-emphasis of the pair

@@ -1,11 +1,10 @@
 // Every fixed coefficient the per-sample chain reads, from the slowly moving
 // controls (tape type, speed, wear, bias, drive, the smoothed LEGACY EQ) and
-// the sample rate: the tape designs, the LEGACY shelves and filters and the
-// control smoothers here, the transport, hiss, dbx and LEGACY output designs
-// by their stages. Run by prepare and at block start when an input moved.
+// the sample rate: the tape designs and the control smoothers here, the
+// LEGACY model, transport, hiss, dbx and LEGACY output designs by their
+// stages. Run by prepare and at block start when an input moved.
 #include "OstrelDSP.h"
 #include "OnePole.h"
-#include "ShelfDesign.h"
 #include "TapeFilterDesign.h"
 
 #include <algorithm>
@@ -26,15 +25,6 @@ void OstrelDSP::updateCoefficients()
     const double hfCutSlow = 8000.0 * u + 11000.0 * t;  // at 1.875 ips
     const double headBumpTypeScale = 1.06 * u + 1.0 * t;
     const double hfCut = hfCutFast - (hfCutFast - hfCutSlow) * slow;
-
-    // LEGACY channel: shelves at the oversampled rate, input high-pass, output low-pass.
-    const double legacyRate = fs * channelOversampling;
-    legacyHighShelf =
-        makeFirstOrderHighShelf(limitDesignFrequency(6500.0, legacyRate), (highGainSmoothed - 0.5) * 30.0, legacyRate);
-    legacyLowShelf =
-        makeFirstOrderLowShelf(limitDesignFrequency(100.0, legacyRate), (lowGainSmoothed - 0.5) * 30.0, legacyRate);
-    legacyHighPass = designTapeHighPass(limitDesignFrequency(10.0, fs), fs);
-    legacyLowPassCoeff = 1.0 / (fs * 1.326291192432374e-05 + 1.0);
 
     // Head bump: a low-frequency peak that grows with drive (and with over-bias).
     {
@@ -86,6 +76,7 @@ void OstrelDSP::updateCoefficients()
     tapeInSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
 
     // The stages' own designs, in signal order.
+    legacyModel.design(fs, lowGainSmoothed, highGainSmoothed);
     transport.prepare(fs);
     hiss.prepare(fs, t, playbackLowPass);
     dbx.prepare(fs);
