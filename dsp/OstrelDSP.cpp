@@ -129,8 +129,7 @@ void OstrelDSP::clearState()
 void OstrelDSP::clearMixerState()
 {
     mixerChannel.clear();
-    mixerOutputAmplifiers[0].clear();
-    mixerOutputAmplifiers[1].clear();
+    mixerOutput.reset();
     mixerOversampler.reset();
     seedGaussianNoise();
 }

@@ -7,6 +7,7 @@
 #include "LegacyOutput.h"
 #include "LinearRamp.h"
 #include "MixerChannelStage.h"
+#include "MixerOutputAmplifier.h"
 #include "NoiseGen.h"
 #include "StereoOversampler.h"
 #include "SwitchPositionGains.h"
@@ -27,17 +28,6 @@
 // serviceReseedRequest() and reset() for a host reset request run on the audio
 // thread at block start. The message thread may call requestReseed() and
 // store mixerModel at any time; the audio thread takes both at block start.
-
-// State of the MIXER output amplifier of one channel.
-struct MixerOutputAmplifierState
-{
-    double mixerOutHighPassState = 0.0;
-    double mixerOutFeedbackState = 0.0;
-    double mixerOutCouplingState = 0.0;
-    double mixerOutClipMemory = 0.0;
-
-    void clear() { *this = MixerOutputAmplifierState{}; }
-};
 
 // Per-channel state of the tape playback stages, and the random generators
 // the tape stages share.
@@ -219,7 +209,7 @@ public:
     Ghost ghost;               // Ghost echo and smear of the pair
     LegacyOutput legacyOutput; // the LEGACY model's output clips, fader and DC blocker
     MixerChannelStage mixerChannel;
-    MixerOutputAmplifierState mixerOutputAmplifiers[2];
+    MixerOutputAmplifier mixerOutput; // the MIXER model's output amplifier of both channels
     StereoOversampler mixerOversampler;
 
     // ---- Channel-model crossfade ----------------------------------------
@@ -231,10 +221,6 @@ public:
 
     // ---- MIXER coefficient set (prepareMixer, updateMixer*) -------------
     double lastMixerFader = -1.0, lastMixerGainMode = -1.0;
-    double mixerOutDrive = 0.0;
-    double mixerOutHighPassCoeff = 0.0, mixerOutFeedbackCoeff = 0.0, mixerOutCouplingCoeff = 0.0;
-    double mixerLevelScale = 1.0, mixerLevelScaleInverse = 1.0, mixerOutGain = 1.0;
-    double mixerOutDriveBase = 0.0;
 
     // ---- Per-block values (set at block start, read by the stages) -------
     double underBias = 0.0, overBias = 0.0; // 0..1, at most one non-zero

@@ -5,39 +5,13 @@
 
 #include <algorithm>
 
-#include "CircuitSaturator.h"
-#include "OnePole.h"
-
 namespace
 {
-// Closed-loop gain of the output amplifier above its DC feedback corner
-// (69/14), and the feedback share (69/14 - 1).
-constexpr double kAmplifierGain = 4.928571428571429;
-constexpr double kAmplifierFeedback = 3.928571428571429;
-
 // x * g * a + x * (1 - a): the amount a fades the compensation gain g in and out.
 double compensate(double x, float gain, float amount)
 {
     const float dry = 1.0f - amount;
     return x * gain * amount + x * dry;
-}
-
-// MIXER output amplifier of one channel: input high-pass, gain with DC
-// feedback, asymmetric clipper, mild even and odd terms, output coupling.
-double mixerOutputAmplifier(const OstrelDSP& e, MixerOutputAmplifierState& st, double x)
-{
-    const double v = x * e.mixerLevelScaleInverse * (e.mixerOutDrive * e.mixerOutputGainSmoothed);
-    const double h = v - st.mixerOutHighPassState;
-    st.mixerOutHighPassState += h * e.mixerOutHighPassCoeff;
-
-    double u = kAmplifierGain * h - kAmplifierFeedback * st.mixerOutFeedbackState;
-    u = mixer_saturators::kOutputAmplifier.processAntialiased(u, st.mixerOutClipMemory);
-    const double y = u + 0.0004950785430041449 * (u * u) - 0.0001869574959112243 * (u * u * u);
-    one_pole::moveToward(st.mixerOutFeedbackState, y, e.mixerOutFeedbackCoeff);
-
-    const double out = e.mixerOutGain * (y - st.mixerOutCouplingState);
-    one_pole::moveToward(st.mixerOutCouplingState, y, e.mixerOutCouplingCoeff);
-    return out;
 }
 } // namespace
 
@@ -100,8 +74,7 @@ void OstrelDSP::processOutputStage(double& left, double& right)
     if (modelMix >= 1.0)
     {
         applyAutoGainMixer(left, right);
-        left = mixerOutputAmplifier(*this, mixerOutputAmplifiers[0], left);
-        right = mixerOutputAmplifier(*this, mixerOutputAmplifiers[1], right);
+        mixerOutput.process(left, right, mixerOutputGainSmoothed);
         addToMeter(left, right);
         return;
     }
@@ -126,8 +99,7 @@ void OstrelDSP::processOutputStage(double& left, double& right)
     applyAutoGainBoth(legacyL, legacyR, mixerL, mixerR);
     legacyL = legacyOutput.faderClipAndDcBlock(0, legacyL, outputGainSmoothed);
     legacyR = legacyOutput.faderClipAndDcBlock(1, legacyR, outputGainSmoothed);
-    mixerL = mixerOutputAmplifier(*this, mixerOutputAmplifiers[0], mixerL);
-    mixerR = mixerOutputAmplifier(*this, mixerOutputAmplifiers[1], mixerR);
+    mixerOutput.process(mixerL, mixerR, mixerOutputGainSmoothed);
     if (blockTargetIsMixer)
         addToMeter(mixerL, mixerR);
     left = legacyL + (mixerL - legacyL) * modelMix;
