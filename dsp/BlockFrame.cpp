@@ -168,7 +168,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
         if (tapeInMix > 1e-4)
         {
             double dryL = channelL, dryR = channelR;
-            applyCrosstalk(dryL, dryR);
+            crosstalk.process(dryL, dryR);
             double tapeL = dryL, tapeR = dryR;
             processTape(tapeL, tapeR);
             tapeOutL = dryL + (tapeL - dryL) * tapeInMix;

@@ -5,14 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-void OstrelChannelDSP::reset()
-{
-    headBumpState.clear();
-    playbackState.clear();
-    biasToneLp = 0.0;
-    spacingLossLp = 0.0;
-}
-
 OstrelDSP::OstrelDSP()
 {
     ghost.prepare(sampleRate);
@@ -26,9 +18,9 @@ void OstrelDSP::prepare(double newSampleRate)
     if (std::isfinite(newSampleRate) && newSampleRate >= kMinSampleRate)
         sampleRate = newSampleRate;
 
-    channels[0].reset();
-    channels[1].reset();
+    crosstalk.reset();
     tapeRecord.reset();
+    tapePlayback.reset();
     transport.reset();
     hiss.reset();
     dbx.reset();
@@ -56,7 +48,6 @@ void OstrelDSP::prepare(double newSampleRate)
     driveSmoothed = 0.0;
     outputGainSmoothed = 1.0;
     driveGain = driveGainTarget = 1.0;
-    crosstalkLp[0] = crosstalkLp[1] = 0.0;
     snapSmoothedControls();
 
     lastSpeed = speed;
@@ -112,16 +103,15 @@ void OstrelDSP::parkMeter()
 
 void OstrelDSP::clearState()
 {
-    channels[0].reset();
-    channels[1].reset();
+    crosstalk.reset();
     tapeRecord.reset();
+    tapePlayback.reset();
     transport.reset();
     hiss.reset();
     dbx.reset();
     ghost.reset();
     legacyModel.reset();
     legacyOutput.reset();
-    crosstalkLp[0] = crosstalkLp[1] = 0.0;
     tapeOversampler.reset();
     clearMixerState();
 }

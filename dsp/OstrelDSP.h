@@ -12,7 +12,9 @@
 #include "StereoOversampler.h"
 #include "SwitchPositionGains.h"
 #include "TapeHiss.h"
+#include "TapePlayback.h"
 #include "TapeRecordStage.h"
+#include "TrackCrosstalk.h"
 #include "Transport.h"
 
 #include <atomic>
@@ -29,20 +31,12 @@
 // thread at block start. The message thread may call requestReseed() and
 // store mixerModel at any time; the audio thread takes both at block start.
 
-// Per-channel state of the tape playback stages, and the random generators
-// the tape stages share.
+// The random generators the tape stages of one channel share.
 struct OstrelChannelDSP
 {
-    BiquadState headBumpState;
-    BiquadState playbackState;
-    double biasToneLp = 0.0;
     // [0] hiss peak and high-pass sources, dropout draws; [1] hiss low-pass
     // source, slow drift; [2] modulation noise; [3] wow/flutter drift noise.
     NoiseGen noise[4];
-    double spacingLossLp = 0.0;
-
-    // Clears every state; the noise states stay.
-    void reset();
 };
 
 class OstrelDSP
@@ -110,7 +104,8 @@ public:
 
     // ---- Per-block values of the stages (block start, after the tape curve inputs) ----
 
-    // driveAmount, driveGainTarget, biasLevelGain, crosstalkGain, the record stage's slew amount.
+    // driveAmount, driveGainTarget, the record stage's slew amount, the
+    // playback's and the crosstalk's block values.
     void updateTapePathBlockValues();
 
     // ---- Per-sample stages, in signal order ------------------------------
@@ -120,9 +115,6 @@ public:
     // MIXER channel model: sanitised input pair -> MIXER pair (runs while modelMix > 0).
     void processMixerModel(double& left, double& right);
 
-    // Crosstalk between the two tracks: channel output -> (Lx, Rx), the record
-    // input and the dry side of the tape-in mix (runs while tapeInMix > 1e-4).
-    void applyCrosstalk(double& left, double& right);
     // Record, playback, transport, hiss, dropout scheduling and dbx:
     // (Lx, Rx) -> tape pair (runs while tapeInMix > 1e-4).
     void processTape(double& left, double& right);
@@ -179,7 +171,6 @@ public:
     // ---- Smoothed controls ----------------------------------------------
     double driveSmoothed = 0.0, inputCubeSmoothed = 0.5, outputGainSmoothed = 1.0, blendSmoothed = 0.0,
            gainModeSmoothed = 0.0, flutterSmoothed = 0.0, wearSmoothed = 0.0, biasSmoothed = 0.5;
-    double biasLevelGain = 1.0;
     double driveGainTarget = 1.0, driveGain = 1.0;
     double lowGainSmoothed = 0.5, highGainSmoothed = 0.5;
     bool bypass = false;
@@ -187,21 +178,17 @@ public:
 
     // ---- Coefficient set (updateCoefficients) ----------------------------
     int channelOversampling = 4;
-    BiquadCoeffs headBump;
     int tapeOversampling = 4;
-    double spacingLossCoeff = 0.0;
-    double biasToneCoeff = 0.0;
     double driveSmoothCoeff = 0.0, inputSmoothCoeff = 0.0, outputSmoothCoeff = 0.0, blendSmoothCoeff = 0.0,
            gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
            biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0;
-    BiquadCoeffs playbackLowPass;
-    double crosstalkCoeff = 0.0;
-    double crosstalkLp[2] = {0.0, 0.0}; // [0] filters the left input, [1] the right
 
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
     LegacyChannelModel legacyModel; // the LEGACY channel model of both channels
+    TrackCrosstalk crosstalk;   // crosstalk between the two tracks, before the record stage
     TapeRecordStage tapeRecord; // the oversampled record stage of both channels
+    TapePlayback tapePlayback;  // playback filters, bias tone, spacing loss and head bump of both channels
     StereoOversampler tapeOversampler;
     Transport transport;       // wow, flutter, modulation noise and dropouts of both channels
     TapeHiss hiss;             // hiss and the tape's output clipper of both channels
@@ -226,7 +213,6 @@ public:
     double underBias = 0.0, overBias = 0.0; // 0..1, at most one non-zero
     bool blockTargetIsMixer = false;        // the model read at block start
     double driveAmount = 0.0;               // target of driveSmoothed
-    double crosstalkGain = 0.0;
 
 private:
     // Replaces any non-finite parameter mirror by its last finite value.
