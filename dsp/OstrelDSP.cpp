@@ -37,13 +37,7 @@ void OstrelDSP::prepare(double newSampleRate)
     seedNoise();
     parkMeter();
 
-    for (auto* ramp : {&autoGainLegacy, &autoGainMixer, &autoGainAmount})
-        ramp->reset(sampleRate, 0.05);
-    legacyAtSwitchPosition.reset(sampleRate, 0.05);
-    mixerAtSwitchPosition.reset(sampleRate, 0.05);
-    autoGainLegacy.setCurrentAndTargetValue(1.0f);
-    autoGainMixer.setCurrentAndTargetValue(1.0f);
-    autoGainAmount.setCurrentAndTargetValue(0.0f);
+    compensation.prepare(sampleRate);
 
     driveSmoothed = 0.0;
     outputGainSmoothed = 1.0;

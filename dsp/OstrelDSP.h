@@ -2,6 +2,7 @@
 
 #include "BiquadFilters.h"
 #include "DbxDecoder.h"
+#include "GainCompensation.h"
 #include "Ghost.h"
 #include "LegacyChannelModel.h"
 #include "LegacyOutput.h"
@@ -124,15 +125,6 @@ public:
     // Output stage: Ghost pair -> processed pair (MIXER amplifier, LEGACY
     // output or both by modelMix), compensation ramps and meter sums.
     void processOutputStage(double& left, double& right);
-    void applyAutoGainLegacy(double& left, double& right);
-    void applyAutoGainMixer(double& left, double& right);
-    void applyAutoGainBoth(double& legacyLeft, double& legacyRight, double& mixerLeft, double& mixerRight);
-    struct CompensationStep
-    {
-        float amount, legacyGain, mixerGain;
-    };
-    // Advances every compensation ramp once; the amount and both model gains.
-    CompensationStep advanceCompensation();
 
     // ---- Public inputs (written by the processor between blocks) ---------
 
@@ -149,13 +141,14 @@ public:
     float outputLevel = 0.5f;
     float blend = 0.0f;
     bool autoGain = false;
-    LinearRamp autoGainLegacy, autoGainMixer, autoGainAmount;
-    // The compensation of each model at every position of the level switches.
-    // When the processor fills them (and sets the flag), the compensation
-    // follows the signal path's switch crossfades instead of autoGainLegacy and
-    // autoGainMixer (SwitchPositionGains.h); engine-only users keep one ramp.
-    SwitchPositionGains legacyAtSwitchPosition, mixerAtSwitchPosition;
-    bool compensateAtEverySwitchPosition = false;
+    GainCompensation compensation; // the automatic gain compensation's ramps
+    // The processor's names for the compensation's inputs.
+    LinearRamp& autoGainLegacy = compensation.legacyGain;
+    LinearRamp& autoGainMixer = compensation.mixerGain;
+    LinearRamp& autoGainAmount = compensation.amount;
+    SwitchPositionGains& legacyAtSwitchPosition = compensation.legacyAtSwitchPosition;
+    SwitchPositionGains& mixerAtSwitchPosition = compensation.mixerAtSwitchPosition;
+    bool& compensateAtEverySwitchPosition = compensation.atEverySwitchPosition;
     float tapeType = 1.0f;
     bool dbxOn = false; // written only through setDbx
     float lastLowGain = -1.0f, lastHighGain = -1.0f, lastWear = -1.0f, lastSpeed = -1.0f, lastTapeDrive = -1.0f,
