@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BiquadFilters.h"
 #include "DbxDecoder.h"
 #include "GainCompensation.h"
 #include "Ghost.h"
@@ -179,9 +178,9 @@ public:
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
     LegacyChannelModel legacyModel; // the LEGACY channel model of both channels
-    TrackCrosstalk crosstalk;   // crosstalk between the two tracks, before the record stage
-    TapeRecordStage tapeRecord; // the oversampled record stage of both channels
-    TapePlayback tapePlayback;  // playback filters, bias tone, spacing loss and head bump of both channels
+    TrackCrosstalk crosstalk;       // crosstalk between the two tracks, before the record stage
+    TapeRecordStage tapeRecord;     // the oversampled record stage of both channels
+    TapePlayback tapePlayback;      // playback filters, bias tone, spacing loss and head bump of both channels
     StereoOversampler tapeOversampler;
     Transport transport;       // wow, flutter, modulation noise and dropouts of both channels
     TapeHiss hiss;             // hiss and the tape's output clipper of both channels

@@ -53,8 +53,8 @@ private:
     // Per block.
     double biasLevelGain = 1.0;
     bool underBiased = false;
-    double biasDistance = 0.0;   // 2 |bias - 0.5|
-    double trebleLift = 0.0;     // share of the treble added back while under-biased
+    double biasDistance = 0.0; // 2 |bias - 0.5|
+    double trebleLift = 0.0;   // share of the treble added back while under-biased
 
     ChannelState channels[2];
 };

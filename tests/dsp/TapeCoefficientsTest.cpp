@@ -39,8 +39,9 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     EXPECT_DOUBLE_EQ(e->hiss.coefficients().typeLevel, 0.00015);
     EXPECT_DOUBLE_EQ(e->tapeRecord.hfLossCoeff, 0.22000668738358564);
     EXPECT_EQ(e->tapePlayback.coefficients().spacingLoss, 0.0);
-    expectCoeffs(e->tapePlayback.coefficients().playbackLowPass, {0.41856589616962575, 0.8371317923392515, 0.41856589616962575, 0.1933040136397002,
-                                      0.48095957103880266});
+    expectCoeffs(
+        e->tapePlayback.coefficients().playbackLowPass,
+        {0.41856589616962575, 0.8371317923392515, 0.41856589616962575, 0.1933040136397002, 0.48095957103880266});
     expectCoeffs(e->dbx.coefficients().deemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626, -1.5303076058104468,
                                     0.5999549136268015});
     EXPECT_DOUBLE_EQ(e->transport.coefficients().flutterNoiseNorm, 95.74613362475459);
@@ -114,7 +115,8 @@ TEST(TapeCoefficients, PeakingFiltersReachTheirGainAtTheirCentre)
         s.tapeType = b.tapeType;
         s.speed = b.speed;
         auto e = preparedEngine(s);
-        EXPECT_NEAR(toDb(magnitudeAt(e->tapePlayback.coefficients().headBump, b.centreHz, rate)), b.db, 1e-3) << b.drive << " " << b.bias;
+        EXPECT_NEAR(toDb(magnitudeAt(e->tapePlayback.coefficients().headBump, b.centreHz, rate)), b.db, 1e-3)
+            << b.drive << " " << b.bias;
     }
 
     // Hiss peak: +1.5 dB at 3.2 kHz on Type I, +1 dB at 4 kHz on Type II.
