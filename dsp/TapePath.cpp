@@ -40,11 +40,10 @@ void OstrelDSP::processTape(double& left, double& right)
 {
     processTapeOversampled(left, right);
 
-    // Make-up: undo the record drive and the curve's feedback gain.
-    const double makeUp = 0.92 / driveGain;
-    const double biasLevelGain = tapePlayback.biasLevel();
-    double pair[2] = {left * makeUp * biasLevelGain, right * makeUp * biasLevelGain};
-    tapePlayback.process(pair[0], pair[1], driveSmoothed > 0.01);
+    // Playback, with the make-up gain that undoes the record drive and the
+    // curve's feedback gain.
+    double pair[2] = {left, right};
+    tapePlayback.process(pair[0], pair[1], 0.92 / driveGain, driveSmoothed > 0.01);
 
     transport.advanceOscillators(flutterSmoothed);
     for (int c = 0; c < 2; ++c)

@@ -53,9 +53,9 @@ void TapePlayback::setBlockValues(double biasSmoothed, double underBias, double 
     trebleLift = biasDistance * (2.0 - biasDistance) / 2.0;
 }
 
-void TapePlayback::process(double& left, double& right, bool headBumpOn)
+void TapePlayback::process(double& left, double& right, double makeUp, bool headBumpOn)
 {
-    double pair[2] = {left, right};
+    double pair[2] = {left * makeUp * biasLevelGain, right * makeUp * biasLevelGain};
     for (int c = 0; c < 2; ++c)
     {
         ChannelState& ch = channels[c];

@@ -2,9 +2,9 @@
 
 #include "BiquadFilters.h"
 
-// Playing the cassette back, for both tracks: the playback low-pass, the tone
-// of a mis-set bias, the spacing loss of worn tape and the head bump. The
-// record level of a mis-set bias is taken back here too.
+// Playing the cassette back, for both tracks: the level and the tone of a
+// mis-set bias, the playback low-pass, the spacing loss of worn tape and the
+// head bump.
 class TapePlayback
 {
 public:
@@ -37,12 +37,10 @@ public:
     // derived from it (0..1, at most one non-zero).
     void setBlockValues(double biasSmoothed, double underBias, double overBias);
 
-    // The recorded pair (make-up gain applied) -> the played-back pair, in
-    // place; the head bump acts while headBumpOn (the drive is up).
-    void process(double& left, double& right, bool headBumpOn);
-
-    // The level a mis-set bias leaves on the tape (1 at centred bias).
-    double biasLevel() const { return biasLevelGain; }
+    // The recorded pair -> the played-back pair, in place. makeUp is the
+    // record stage's make-up gain; the head bump acts while headBumpOn (the
+    // drive is up).
+    void process(double& left, double& right, double makeUp, bool headBumpOn);
     // The state of one channel (0 left, 1 right), for inspection.
     ChannelState& channelState(int channel) { return channels[channel]; }
     const Coefficients& coefficients() const { return coeffs; }
@@ -51,7 +49,7 @@ private:
     Coefficients coeffs;
 
     // Per block.
-    double biasLevelGain = 1.0;
+    double biasLevelGain = 1.0; // the level a mis-set bias leaves on the tape
     bool underBiased = false;
     double biasDistance = 0.0; // 2 |bias - 0.5|
     double trebleLift = 0.0;   // share of the treble added back while under-biased
