@@ -117,7 +117,7 @@ void OstrelDSP::prepareMixer()
     mixerOversampler.prepare(n);
 
     mixerChannel.prepare(sampleRate, n);
-    mixerOutput.prepare(sampleRate, mixerChannel.levelScale, kChannelTrim);
+    mixerOutput.prepare(sampleRate, mixerChannel.levelScale, kChannelTrim, kHotStepDb);
 
     modelMixStep = 1.0 / (0.02 * sampleRate);
 
@@ -142,7 +142,7 @@ void OstrelDSP::updateMixerGainMode()
     const double g = gainModeSmoothed;
     lastMixerGainMode = g;
     mixerChannel.setGainMode(g);
-    mixerOutput.setGainMode(g, kHotStepDb);
+    mixerOutput.setGainMode(g);
 }
 
 void OstrelDSP::updateMixerEq()

@@ -13,9 +13,10 @@ constexpr double kAmplifierGain = 4.928571428571429;
 constexpr double kAmplifierFeedback = 3.928571428571429;
 } // namespace
 
-void MixerOutputAmplifier::prepare(double sampleRate, double levelScale, double channelTrim)
+void MixerOutputAmplifier::prepare(double sampleRate, double levelScale, double channelTrim, double hotGainStepDb)
 {
     reset();
+    hotStepDb = hotGainStepDb;
     coeffs.highPass = one_pole::timeConstantCoeff(0.8841360000000001, sampleRate);
     coeffs.feedback = one_pole::timeConstantCoeff(0.11415360000000001, sampleRate);
     coeffs.coupling = one_pole::timeConstantCoeff(0.06091464174215045, sampleRate);
@@ -31,7 +32,7 @@ void MixerOutputAmplifier::reset()
         ch = ChannelState{};
 }
 
-void MixerOutputAmplifier::setGainMode(double amount, double hotStepDb)
+void MixerOutputAmplifier::setGainMode(double amount)
 {
     coeffs.drive = coeffs.driveBase * std::pow(10.0, -hotStepDb * amount / 20.0);
 }

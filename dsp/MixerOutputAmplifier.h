@@ -23,15 +23,16 @@ public:
         double drive = 0.0;             // input drive at the present gain mode
     };
 
-    // Designs for a host rate, the channel circuit's level scale and its
-    // overall trim, and clears the state; the drive starts at CLEAN.
-    void prepare(double sampleRate, double levelScale, double channelTrim);
+    // Designs for a host rate, the channel circuit's level scale, its overall
+    // trim and its HOT gain step (dB), and clears the state; the drive starts
+    // at CLEAN.
+    void prepare(double sampleRate, double levelScale, double channelTrim, double hotStepDb);
     // Clears both channels.
     void reset();
 
-    // The smoothed gain mode (0 CLEAN .. 1 HOT) takes back the channel's HOT
-    // step (hotStepDb at 1) from the drive.
-    void setGainMode(double amount, double hotStepDb);
+    // The smoothed gain mode (0 CLEAN .. 1 HOT) takes the channel's HOT step
+    // back from the drive.
+    void setGainMode(double amount);
 
     // Both channels in place; outputGain is the smoothed output fader.
     void process(double& left, double& right, double outputGain);
@@ -44,5 +45,6 @@ private:
     double processChannel(ChannelState& st, double v) const;
 
     Coefficients coeffs;
+    double hotStepDb = 0.0;
     ChannelState channels[2];
 };
