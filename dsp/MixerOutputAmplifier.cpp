@@ -37,13 +37,6 @@ void MixerOutputAmplifier::setGainMode(double amount)
     coeffs.drive = coeffs.driveBase * std::pow(10.0, -hotStepDb * amount / 20.0);
 }
 
-void MixerOutputAmplifier::process(double& left, double& right, double outputGain)
-{
-    const double drive = coeffs.drive * outputGain;
-    left = processChannel(channels[0], left * coeffs.levelScaleInverse * drive);
-    right = processChannel(channels[1], right * coeffs.levelScaleInverse * drive);
-}
-
 // v: the driven input of one channel.
 double MixerOutputAmplifier::processChannel(ChannelState& st, double v) const
 {

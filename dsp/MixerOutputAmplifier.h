@@ -35,7 +35,12 @@ public:
     void setGainMode(double amount);
 
     // Both channels in place; outputGain is the smoothed output fader.
-    void process(double& left, double& right, double outputGain);
+    void process(double& left, double& right, double outputGain)
+    {
+        const double drive = coeffs.drive * outputGain;
+        left = processChannel(channels[0], left * coeffs.levelScaleInverse * drive);
+        right = processChannel(channels[1], right * coeffs.levelScaleInverse * drive);
+    }
 
     // The state of one channel (0 left, 1 right), for inspection.
     ChannelState& channelState(int channel) { return channels[channel]; }
