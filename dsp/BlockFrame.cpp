@@ -149,7 +149,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
         if (modelMix < 1.0)
         {
             double legacyL = inL, legacyR = inR;
-            processLegacyModel(legacyL, legacyR, hotDrive);
+            legacyModel.process(legacyL, legacyR, inputCubeSmoothed, hotDrive, gainModeSmoothed);
             if (modelMix > 0.0)
             {
                 channelL = legacyL + (mixerL - legacyL) * modelMix;
@@ -168,7 +168,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
         if (tapeInMix > 1e-4)
         {
             double dryL = channelL, dryR = channelR;
-            applyCrosstalk(dryL, dryR);
+            crosstalk.process(dryL, dryR);
             double tapeL = dryL, tapeR = dryR;
             processTape(tapeL, tapeR);
             tapeOutL = dryL + (tapeL - dryL) * tapeInMix;

@@ -1,33 +1,38 @@
-#include "OstrelDSP.h"
+#include "LegacyChannelModel.h"
+
+#include "ShelfDesign.h"
 #include "SoftClip.h"
+#include "TapeFilterDesign.h"
 
-// The simpler of the two models of the recorder's input channel: a 10 Hz
-// high-pass, the input gain law 8 * inputGain^3, an oversampled preamp with
-// the HOT gain-mode saturation around the two-band shelving EQ, a 12 kHz
-// low-pass and an anti-aliased soft clip. Linear apart from the HOT stages
-// (which exist only while the gain mode is on or fading out) and the final
-// clip (which acts only above +-0.9).
+void LegacyChannelModel::prepare(int oversampling)
+{
+    oversampler.prepare(oversampling);
+    reset();
+}
 
-void OstrelDSP::processLegacyModel(double& left, double& right, double hotDrive)
+void LegacyChannelModel::design(double sampleRate, double lowGain, double highGain)
+{
+    // The shelves run at the oversampled rate.
+    const double rate = sampleRate * oversampler.getFactor();
+    coeffs.highShelf = makeFirstOrderHighShelf(limitDesignFrequency(6500.0, rate), (highGain - 0.5) * 30.0, rate);
+    coeffs.lowShelf = makeFirstOrderLowShelf(limitDesignFrequency(100.0, rate), (lowGain - 0.5) * 30.0, rate);
+    coeffs.highPass = designTapeHighPass(limitDesignFrequency(10.0, sampleRate), sampleRate);
+    coeffs.lowPass = 1.0 / (sampleRate * 1.326291192432374e-05 + 1.0);
+}
+
+void LegacyChannelModel::reset()
+{
+    for (ChannelState& ch : channels)
+        ch = ChannelState{};
+    oversampler.reset();
+}
+
+void LegacyChannelModel::process(double& left, double& right, double inputLevel, double hotDrive, double gainAmount)
 {
     double pair[2] = {left, right};
     for (int c = 0; c < 2; ++c)
-        pair[c] = channels[c].legacyHighPassState.process(pair[c], legacyHighPass) * inputCubeSmoothed;
+        pair[c] = channels[c].highPass.process(pair[c], coeffs.highPass) * inputLevel;
 
-    processLegacyOversampled(pair[0], pair[1], hotDrive, gainModeSmoothed);
-
-    for (int c = 0; c < 2; ++c)
-    {
-        OstrelChannelDSP& ch = channels[c];
-        ch.legacyLowPassState = ch.legacyLowPassState + (pair[c] - ch.legacyLowPassState) * legacyLowPassCoeff + 1e-20;
-        pair[c] = softClipADAA(ch.legacyLowPassState, ch.legacyClipMemory, 0.9, 0.1);
-    }
-    left = pair[0];
-    right = pair[1];
-}
-
-void OstrelDSP::processLegacyOversampled(double& left, double& right, double hotDrive, double gainAmount)
-{
     const double d = hotDrive;
     const double g = gainAmount;
     const bool hot = g > 1e-4;
@@ -40,16 +45,26 @@ void OstrelDSP::processLegacyOversampled(double& left, double& right, double hot
     {
         for (int c = 0; c < 2; ++c)
         {
-            OstrelChannelDSP& ch = channels[c];
+            ChannelState& ch = channels[c];
             double u = sub[c];
             if (hot)
                 u = u + g * (fastTanh(d * u) / d * stageOneGain - u);
-            u = ch.legacyLowShelfState.process(u, legacyLowShelf);
-            u = ch.legacyHighShelfState.process(u, legacyHighShelf);
+            u = ch.lowShelf.process(u, coeffs.lowShelf);
+            u = ch.highShelf.process(u, coeffs.highShelf);
             if (hot)
                 u = u + g * (fastTanh(stageTwoDrive * u) / stageTwoDrive * stageTwoGain - u);
             sub[c] = u;
         }
     };
-    legacyOversampler.process(left, right, preampSubSample);
+    oversampler.process(pair[0], pair[1], preampSubSample);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        ChannelState& ch = channels[c];
+        // Not one_pole::lowPass: the offset is added last here, which rounds differently.
+        ch.lowPass = ch.lowPass + (pair[c] - ch.lowPass) * coeffs.lowPass + 1e-20;
+        pair[c] = softClipADAA(ch.lowPass, ch.clipMemory, 0.9, 0.1);
+    }
+    left = pair[0];
+    right = pair[1];
 }

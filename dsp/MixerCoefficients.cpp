@@ -117,17 +117,7 @@ void OstrelDSP::prepareMixer()
     mixerOversampler.prepare(n);
 
     mixerChannel.prepare(sampleRate, n);
-    mixerOutputAmplifiers[0].clear();
-    mixerOutputAmplifiers[1].clear();
-
-    mixerOutHighPassCoeff = one_pole::timeConstantCoeff(0.8841360000000001, sampleRate);
-    mixerOutFeedbackCoeff = one_pole::timeConstantCoeff(0.11415360000000001, sampleRate);
-    mixerOutCouplingCoeff = one_pole::timeConstantCoeff(0.06091464174215045, sampleRate);
-
-    mixerLevelScale = mixerChannel.levelScale;
-    mixerLevelScaleInverse = mixerChannel.levelScaleInverse;
-    mixerOutGain = std::pow(10.0, -0.095303463289416) * mixerLevelScale;
-    mixerOutDriveBase = kChannelTrim / 4.928571428571429;
+    mixerOutput.prepare(sampleRate, mixerChannel.levelScale, kChannelTrim, kHotStepDb);
 
     modelMixStep = 1.0 / (0.02 * sampleRate);
 
@@ -152,7 +142,7 @@ void OstrelDSP::updateMixerGainMode()
     const double g = gainModeSmoothed;
     lastMixerGainMode = g;
     mixerChannel.setGainMode(g);
-    mixerOutDrive = mixerOutDriveBase * std::pow(10.0, -kHotStepDb * g / 20.0);
+    mixerOutput.setGainMode(g);
 }
 
 void OstrelDSP::updateMixerEq()

@@ -5,19 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-void OstrelChannelDSP::reset()
-{
-    legacyHighPassState.clear();
-    headBumpState.clear();
-    playbackState.clear();
-    biasToneLp = 0.0;
-    legacyLowPassState = 0.0;
-    legacyLowShelfState.clear();
-    legacyHighShelfState.clear();
-    legacyClipMemory = 0.0;
-    spacingLossLp = 0.0;
-}
-
 OstrelDSP::OstrelDSP()
 {
     ghost.prepare(sampleRate);
@@ -31,9 +18,9 @@ void OstrelDSP::prepare(double newSampleRate)
     if (std::isfinite(newSampleRate) && newSampleRate >= kMinSampleRate)
         sampleRate = newSampleRate;
 
-    channels[0].reset();
-    channels[1].reset();
+    crosstalk.reset();
     tapeRecord.reset();
+    tapePlayback.reset();
     transport.reset();
     hiss.reset();
     dbx.reset();
@@ -45,23 +32,16 @@ void OstrelDSP::prepare(double newSampleRate)
     tapeOversampling = factor;
     tapeOversampler.prepare(factor);
     channelOversampling = factor;
-    legacyOversampler.prepare(factor);
+    legacyModel.prepare(factor);
 
     seedNoise();
     parkMeter();
 
-    for (auto* ramp : {&autoGainLegacy, &autoGainMixer, &autoGainAmount})
-        ramp->reset(sampleRate, 0.05);
-    legacyAtSwitchPosition.reset(sampleRate, 0.05);
-    mixerAtSwitchPosition.reset(sampleRate, 0.05);
-    autoGainLegacy.setCurrentAndTargetValue(1.0f);
-    autoGainMixer.setCurrentAndTargetValue(1.0f);
-    autoGainAmount.setCurrentAndTargetValue(0.0f);
+    compensation.prepare(sampleRate);
 
     driveSmoothed = 0.0;
     outputGainSmoothed = 1.0;
     driveGain = driveGainTarget = 1.0;
-    crosstalkLp[0] = crosstalkLp[1] = 0.0;
     snapSmoothedControls();
 
     lastSpeed = speed;
@@ -117,16 +97,15 @@ void OstrelDSP::parkMeter()
 
 void OstrelDSP::clearState()
 {
-    channels[0].reset();
-    channels[1].reset();
+    crosstalk.reset();
     tapeRecord.reset();
+    tapePlayback.reset();
     transport.reset();
     hiss.reset();
     dbx.reset();
     ghost.reset();
+    legacyModel.reset();
     legacyOutput.reset();
-    crosstalkLp[0] = crosstalkLp[1] = 0.0;
-    legacyOversampler.reset();
     tapeOversampler.reset();
     clearMixerState();
 }
@@ -134,24 +113,15 @@ void OstrelDSP::clearState()
 void OstrelDSP::clearMixerState()
 {
     mixerChannel.clear();
-    mixerOutputAmplifiers[0].clear();
-    mixerOutputAmplifiers[1].clear();
+    mixerOutput.reset();
     mixerOversampler.reset();
     seedGaussianNoise();
 }
 
 void OstrelDSP::clearLegacyState()
 {
-    for (auto& ch : channels)
-    {
-        ch.legacyHighPassState.clear();
-        ch.legacyLowShelfState.clear();
-        ch.legacyHighShelfState.clear();
-        ch.legacyLowPassState = 0.0;
-        ch.legacyClipMemory = 0.0;
-    }
+    legacyModel.reset();
     legacyOutput.reset();
-    legacyOversampler.reset();
 }
 
 void OstrelDSP::seedNoise()

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "BiquadFilters.h"
 #include "DbxDecoder.h"
+#include "GainCompensation.h"
 #include "Ghost.h"
+#include "LegacyChannelModel.h"
 #include "LegacyOutput.h"
 #include "LinearRamp.h"
 #include "MixerChannelStage.h"
+#include "MixerOutputAmplifier.h"
 #include "NoiseGen.h"
 #include "StereoOversampler.h"
 #include "SwitchPositionGains.h"
 #include "TapeHiss.h"
+#include "TapePlayback.h"
 #include "TapeRecordStage.h"
+#include "TrackCrosstalk.h"
 #include "Transport.h"
 
 #include <atomic>
@@ -27,35 +31,12 @@
 // thread at block start. The message thread may call requestReseed() and
 // store mixerModel at any time; the audio thread takes both at block start.
 
-// State of the MIXER output amplifier of one channel.
-struct MixerOutputAmplifierState
-{
-    double mixerOutHighPassState = 0.0;
-    double mixerOutFeedbackState = 0.0;
-    double mixerOutCouplingState = 0.0;
-    double mixerOutClipMemory = 0.0;
-
-    void clear() { *this = MixerOutputAmplifierState{}; }
-};
-
-// Per-channel state of the LEGACY model and the tape record and playback
-// stages, and the random generators the tape stages share.
+// The random generators the tape stages of one channel share.
 struct OstrelChannelDSP
 {
-    BiquadState legacyHighPassState;
-    BiquadState headBumpState;
-    BiquadState playbackState;
-    double biasToneLp = 0.0;
-    double legacyLowPassState = 0.0;
     // [0] hiss peak and high-pass sources, dropout draws; [1] hiss low-pass
     // source, slow drift; [2] modulation noise; [3] wow/flutter drift noise.
     NoiseGen noise[4];
-    FirstOrderState legacyLowShelfState, legacyHighShelfState;
-    double legacyClipMemory = 0.0;
-    double spacingLossLp = 0.0;
-
-    // Clears every state; the noise states stay.
-    void reset();
 };
 
 class OstrelDSP
@@ -123,7 +104,8 @@ public:
 
     // ---- Per-block values of the stages (block start, after the tape curve inputs) ----
 
-    // driveAmount, driveGainTarget, biasLevelGain, crosstalkGain, the record stage's slew amount.
+    // driveAmount, driveGainTarget, the record stage's slew amount, the
+    // playback's and the crosstalk's block values.
     void updateTapePathBlockValues();
 
     // ---- Per-sample stages, in signal order ------------------------------
@@ -133,15 +115,6 @@ public:
     // MIXER channel model: sanitised input pair -> MIXER pair (runs while modelMix > 0).
     void processMixerModel(double& left, double& right);
 
-    // LEGACY channel model: sanitised input pair -> LEGACY pair (runs while
-    // modelMix < 1). hotDrive = 1 + 10 * inputGain * gainModeSmoothed.
-    void processLegacyModel(double& left, double& right, double hotDrive);
-    // Its oversampled core: high-passed, scaled pair in, decimated pair out.
-    void processLegacyOversampled(double& left, double& right, double hotDrive, double gainAmount);
-
-    // Crosstalk between the two tracks: channel output -> (Lx, Rx), the record
-    // input and the dry side of the tape-in mix (runs while tapeInMix > 1e-4).
-    void applyCrosstalk(double& left, double& right);
     // Record, playback, transport, hiss, dropout scheduling and dbx:
     // (Lx, Rx) -> tape pair (runs while tapeInMix > 1e-4).
     void processTape(double& left, double& right);
@@ -151,15 +124,6 @@ public:
     // Output stage: Ghost pair -> processed pair (MIXER amplifier, LEGACY
     // output or both by modelMix), compensation ramps and meter sums.
     void processOutputStage(double& left, double& right);
-    void applyAutoGainLegacy(double& left, double& right);
-    void applyAutoGainMixer(double& left, double& right);
-    void applyAutoGainBoth(double& legacyLeft, double& legacyRight, double& mixerLeft, double& mixerRight);
-    struct CompensationStep
-    {
-        float amount, legacyGain, mixerGain;
-    };
-    // Advances every compensation ramp once; the amount and both model gains.
-    CompensationStep advanceCompensation();
 
     // ---- Public inputs (written by the processor between blocks) ---------
 
@@ -176,13 +140,14 @@ public:
     float outputLevel = 0.5f;
     float blend = 0.0f;
     bool autoGain = false;
-    LinearRamp autoGainLegacy, autoGainMixer, autoGainAmount;
-    // The compensation of each model at every position of the level switches.
-    // When the processor fills them (and sets the flag), the compensation
-    // follows the signal path's switch crossfades instead of autoGainLegacy and
-    // autoGainMixer (SwitchPositionGains.h); engine-only users keep one ramp.
-    SwitchPositionGains legacyAtSwitchPosition, mixerAtSwitchPosition;
-    bool compensateAtEverySwitchPosition = false;
+    GainCompensation compensation; // the automatic gain compensation's ramps
+    // The processor's names for the compensation's inputs.
+    LinearRamp& autoGainLegacy = compensation.legacyGain;
+    LinearRamp& autoGainMixer = compensation.mixerGain;
+    LinearRamp& autoGainAmount = compensation.amount;
+    SwitchPositionGains& legacyAtSwitchPosition = compensation.legacyAtSwitchPosition;
+    SwitchPositionGains& mixerAtSwitchPosition = compensation.mixerAtSwitchPosition;
+    bool& compensateAtEverySwitchPosition = compensation.atEverySwitchPosition;
     float tapeType = 1.0f;
     bool dbxOn = false; // written only through setDbx
     float lastLowGain = -1.0f, lastHighGain = -1.0f, lastWear = -1.0f, lastSpeed = -1.0f, lastTapeDrive = -1.0f,
@@ -198,40 +163,32 @@ public:
     // ---- Smoothed controls ----------------------------------------------
     double driveSmoothed = 0.0, inputCubeSmoothed = 0.5, outputGainSmoothed = 1.0, blendSmoothed = 0.0,
            gainModeSmoothed = 0.0, flutterSmoothed = 0.0, wearSmoothed = 0.0, biasSmoothed = 0.5;
-    double biasLevelGain = 1.0;
     double driveGainTarget = 1.0, driveGain = 1.0;
     double lowGainSmoothed = 0.5, highGainSmoothed = 0.5;
     bool bypass = false;
     double processMix = 1.0, tapeInMix = 1.0;
 
     // ---- Coefficient set (updateCoefficients) ----------------------------
-    FirstOrderCoeffs legacyLowShelf;
-    FirstOrderCoeffs legacyHighShelf;
     int channelOversampling = 4;
-    BiquadCoeffs legacyHighPass;
-    BiquadCoeffs headBump;
     int tapeOversampling = 4;
-    double spacingLossCoeff = 0.0;
-    double legacyLowPassCoeff = 0.0;
-    double biasToneCoeff = 0.0;
     double driveSmoothCoeff = 0.0, inputSmoothCoeff = 0.0, outputSmoothCoeff = 0.0, blendSmoothCoeff = 0.0,
            gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
            biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0;
-    BiquadCoeffs playbackLowPass;
-    double crosstalkCoeff = 0.0;
-    double crosstalkLp[2] = {0.0, 0.0}; // [0] filters the left input, [1] the right
 
     // ---- Channels and oversampling filters -------------------------------
     OstrelChannelDSP channels[2];
-    TapeRecordStage tapeRecord; // the oversampled record stage of both channels
-    StereoOversampler legacyOversampler, tapeOversampler;
+    LegacyChannelModel legacyModel; // the LEGACY channel model of both channels
+    TrackCrosstalk crosstalk;       // crosstalk between the two tracks, before the record stage
+    TapeRecordStage tapeRecord;     // the oversampled record stage of both channels
+    TapePlayback tapePlayback;      // playback filters, bias tone, spacing loss and head bump of both channels
+    StereoOversampler tapeOversampler;
     Transport transport;       // wow, flutter, modulation noise and dropouts of both channels
     TapeHiss hiss;             // hiss and the tape's output clipper of both channels
     DbxDecoder dbx;            // dbx expander and de-emphasis of the pair
     Ghost ghost;               // Ghost echo and smear of the pair
     LegacyOutput legacyOutput; // the LEGACY model's output clips, fader and DC blocker
     MixerChannelStage mixerChannel;
-    MixerOutputAmplifierState mixerOutputAmplifiers[2];
+    MixerOutputAmplifier mixerOutput; // the MIXER model's output amplifier of both channels
     StereoOversampler mixerOversampler;
 
     // ---- Channel-model crossfade ----------------------------------------
@@ -243,16 +200,11 @@ public:
 
     // ---- MIXER coefficient set (prepareMixer, updateMixer*) -------------
     double lastMixerFader = -1.0, lastMixerGainMode = -1.0;
-    double mixerOutDrive = 0.0;
-    double mixerOutHighPassCoeff = 0.0, mixerOutFeedbackCoeff = 0.0, mixerOutCouplingCoeff = 0.0;
-    double mixerLevelScale = 1.0, mixerLevelScaleInverse = 1.0, mixerOutGain = 1.0;
-    double mixerOutDriveBase = 0.0;
 
     // ---- Per-block values (set at block start, read by the stages) -------
     double underBias = 0.0, overBias = 0.0; // 0..1, at most one non-zero
     bool blockTargetIsMixer = false;        // the model read at block start
     double driveAmount = 0.0;               // target of driveSmoothed
-    double crosstalkGain = 0.0;
 
 private:
     // Replaces any non-finite parameter mirror by its last finite value.

@@ -3,91 +3,6 @@
 // compensation ramps and the meter's running sum.
 #include "OstrelDSP.h"
 
-#include <algorithm>
-
-#include "CircuitSaturator.h"
-#include "OnePole.h"
-
-namespace
-{
-// Closed-loop gain of the output amplifier above its DC feedback corner
-// (69/14), and the feedback share (69/14 - 1).
-constexpr double kAmplifierGain = 4.928571428571429;
-constexpr double kAmplifierFeedback = 3.928571428571429;
-
-// x * g * a + x * (1 - a): the amount a fades the compensation gain g in and out.
-double compensate(double x, float gain, float amount)
-{
-    const float dry = 1.0f - amount;
-    return x * gain * amount + x * dry;
-}
-
-// MIXER output amplifier of one channel: input high-pass, gain with DC
-// feedback, asymmetric clipper, mild even and odd terms, output coupling.
-double mixerOutputAmplifier(const OstrelDSP& e, MixerOutputAmplifierState& st, double x)
-{
-    const double v = x * e.mixerLevelScaleInverse * (e.mixerOutDrive * e.mixerOutputGainSmoothed);
-    const double h = v - st.mixerOutHighPassState;
-    st.mixerOutHighPassState += h * e.mixerOutHighPassCoeff;
-
-    double u = kAmplifierGain * h - kAmplifierFeedback * st.mixerOutFeedbackState;
-    u = mixer_saturators::kOutputAmplifier.processAntialiased(u, st.mixerOutClipMemory);
-    const double y = u + 0.0004950785430041449 * (u * u) - 0.0001869574959112243 * (u * u * u);
-    one_pole::moveToward(st.mixerOutFeedbackState, y, e.mixerOutFeedbackCoeff);
-
-    const double out = e.mixerOutGain * (y - st.mixerOutCouplingState);
-    one_pole::moveToward(st.mixerOutCouplingState, y, e.mixerOutCouplingCoeff);
-    return out;
-}
-} // namespace
-
-// One step of every compensation ramp; the two model gains of this sample.
-OstrelDSP::CompensationStep OstrelDSP::advanceCompensation()
-{
-    CompensationStep step;
-    step.amount = autoGainAmount.getNextValue();
-    step.legacyGain = autoGainLegacy.getNextValue();
-    step.mixerGain = autoGainMixer.getNextValue();
-    legacyAtSwitchPosition.advance();
-    mixerAtSwitchPosition.advance();
-
-    // The blend follows the switch crossfades; the single ramp glides over
-    // 50 ms. Where the two differ (a switch moved), the lower gain is taken, so
-    // the compensation never rises ahead of the signal by either measure; a
-    // settled path has both at the same value.
-    if (compensateAtEverySwitchPosition)
-    {
-        step.legacyGain =
-            std::min(step.legacyGain, legacyAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbx.fade()));
-        step.mixerGain =
-            std::min(step.mixerGain, mixerAtSwitchPosition.blended(tapeInMix, gainModeSmoothed, dbx.fade()));
-    }
-    return step;
-}
-
-void OstrelDSP::applyAutoGainLegacy(double& left, double& right)
-{
-    const auto step = advanceCompensation();
-    left = compensate(left, step.legacyGain, step.amount);
-    right = compensate(right, step.legacyGain, step.amount);
-}
-
-void OstrelDSP::applyAutoGainMixer(double& left, double& right)
-{
-    const auto step = advanceCompensation();
-    left = compensate(left, step.mixerGain, step.amount);
-    right = compensate(right, step.mixerGain, step.amount);
-}
-
-void OstrelDSP::applyAutoGainBoth(double& legacyLeft, double& legacyRight, double& mixerLeft, double& mixerRight)
-{
-    const auto step = advanceCompensation();
-    legacyLeft = compensate(legacyLeft, step.legacyGain, step.amount);
-    legacyRight = compensate(legacyRight, step.legacyGain, step.amount);
-    mixerLeft = compensate(mixerLeft, step.mixerGain, step.amount);
-    mixerRight = compensate(mixerRight, step.mixerGain, step.amount);
-}
-
 void OstrelDSP::processOutputStage(double& left, double& right)
 {
     auto addToMeter = [this](double l, double r)
@@ -96,12 +11,12 @@ void OstrelDSP::processOutputStage(double& left, double& right)
         vuSumSquares += mid * mid;
         ++vuSampleCount;
     };
+    const GainCompensation::Step compensationStep = compensation.advance(tapeInMix, gainModeSmoothed, dbx.fade());
 
     if (modelMix >= 1.0)
     {
-        applyAutoGainMixer(left, right);
-        left = mixerOutputAmplifier(*this, mixerOutputAmplifiers[0], left);
-        right = mixerOutputAmplifier(*this, mixerOutputAmplifiers[1], right);
+        compensationStep.applyToMixer(left, right);
+        mixerOutput.process(left, right, mixerOutputGainSmoothed);
         addToMeter(left, right);
         return;
     }
@@ -111,7 +26,7 @@ void OstrelDSP::processOutputStage(double& left, double& right)
         left = legacyOutput.preClip(0, left);
         right = legacyOutput.preClip(1, right);
         addToMeter(left, right); // the LEGACY meter reads before compensation and fader
-        applyAutoGainLegacy(left, right);
+        compensationStep.applyToLegacy(left, right);
         left = legacyOutput.faderClipAndDcBlock(0, left, outputGainSmoothed);
         right = legacyOutput.faderClipAndDcBlock(1, right, outputGainSmoothed);
         return;
@@ -123,11 +38,11 @@ void OstrelDSP::processOutputStage(double& left, double& right)
     double legacyR = legacyOutput.preClip(1, right);
     if (!blockTargetIsMixer)
         addToMeter(legacyL, legacyR);
-    applyAutoGainBoth(legacyL, legacyR, mixerL, mixerR);
+    compensationStep.applyToLegacy(legacyL, legacyR);
+    compensationStep.applyToMixer(mixerL, mixerR);
     legacyL = legacyOutput.faderClipAndDcBlock(0, legacyL, outputGainSmoothed);
     legacyR = legacyOutput.faderClipAndDcBlock(1, legacyR, outputGainSmoothed);
-    mixerL = mixerOutputAmplifier(*this, mixerOutputAmplifiers[0], mixerL);
-    mixerR = mixerOutputAmplifier(*this, mixerOutputAmplifiers[1], mixerR);
+    mixerOutput.process(mixerL, mixerR, mixerOutputGainSmoothed);
     if (blockTargetIsMixer)
         addToMeter(mixerL, mixerR);
     left = legacyL + (mixerL - legacyL) * modelMix;

@@ -1,14 +1,13 @@
-#include "OnePole.h"
 #include "OstrelDSP.h"
-#include "SoftClip.h"
 
+#include <algorithm>
 #include <cmath>
 
-// Recording onto the cassette and playing it back: crosstalk from the
-// neighbouring track, the oversampled record stage with the tape curve, the
-// make-up gain, the playback low-pass, the tone of a mis-set bias, the
-// spacing loss of worn tape and the head bump. The transport, hiss and dbx
-// stages follow inside processTape.
+// Recording onto the cassette and playing it back: the oversampled record
+// stage with the tape curve, the make-up gain and the playback stage
+// (TapePlayback.h); the transport, hiss and dbx stages follow inside
+// processTape. The crosstalk from the neighbouring track comes before, in the
+// block frame.
 
 void OstrelDSP::updateTapePathBlockValues()
 {
@@ -23,17 +22,9 @@ void OstrelDSP::updateTapePathBlockValues()
     const double x = driveScale * (1.0 + 1.5 * w * w);
     driveGainTarget = std::pow(10.0, (20.0 * std::log10(x) + (24.0 * d - 12.0)) / 20.0);
 
-    biasLevelGain = std::pow(10.0, (-0.7 * std::pow(underBias, 1.5) - 1.5 * std::pow(overBias, 1.5)) / 20.0);
-    crosstalkGain = 0.003 + 0.008 * w;
+    tapePlayback.setBlockValues(biasSmoothed, underBias, overBias);
+    crosstalk.setBlockValues(w);
     tapeRecord.slewAmount = 0.02 * w;
-}
-
-void OstrelDSP::applyCrosstalk(double& left, double& right)
-{
-    const double fromLeft = one_pole::lowPass(crosstalkLp[0], left, crosstalkCoeff);
-    const double fromRight = one_pole::lowPass(crosstalkLp[1], right, crosstalkCoeff);
-    left = left + crosstalkGain * fromRight;
-    right = right + crosstalkGain * fromLeft;
 }
 
 void OstrelDSP::processTapeOversampled(double& left, double& right)
@@ -49,34 +40,17 @@ void OstrelDSP::processTape(double& left, double& right)
 {
     processTapeOversampled(left, right);
 
-    // Make-up: undo the record drive and the curve's feedback gain.
-    const double makeUp = 0.92 / driveGain;
-    double pair[2] = {left * makeUp * biasLevelGain, right * makeUp * biasLevelGain};
+    // Playback, with the make-up gain that undoes the record drive and the
+    // curve's feedback gain.
+    double pair[2] = {left, right};
+    tapePlayback.process(pair[0], pair[1], 0.92 / driveGain, driveSmoothed > 0.01);
 
-    const double biasDistance = 2.0 * std::abs(biasSmoothed - 0.5);
-    const bool underBiased = biasSmoothed < 0.5;
     transport.advanceOscillators(flutterSmoothed);
-
     for (int c = 0; c < 2; ++c)
     {
         OstrelChannelDSP& ch = channels[c];
-        double m = ch.playbackState.process(pair[c], playbackLowPass);
-
-        // Bias tone: under-bias lifts the treble above 3 kHz, over-bias dulls it.
-        const double lowPassed = one_pole::lowPass(ch.biasToneLp, m, biasToneCoeff);
-        if (underBiased)
-            m = m + (biasDistance * (2.0 - biasDistance) / 2.0) * (m - lowPassed);
-        else
-            m = m * (1.0 - biasDistance) + lowPassed * biasDistance;
-
-        if (spacingLossCoeff > 0.0)
-            m = one_pole::lowPass(ch.spacingLossLp, m, spacingLossCoeff);
-
-        if (driveSmoothed > 0.01)
-            m = ch.headBumpState.process(m, headBump);
-
         double undimmedRead = 0.0;
-        const double transported = transport.process(c, m, ch.noise, undimmedRead);
+        const double transported = transport.process(c, pair[c], ch.noise, undimmedRead);
         pair[c] = hiss.process(c, transported, undimmedRead, ch.noise);
     }
     transport.scheduleDropouts(channels[0].noise[0], channels[1].noise[0]);

@@ -27,7 +27,7 @@ TEST(EngineLifecycle, OversamplingFactorAndSmearLengthFollowTheSampleRate)
         EXPECT_EQ(engine->channelOversampling, c.factor) << c.rate;
         EXPECT_EQ(engine->ghost.smearLength(), c.smear) << c.rate;
         EXPECT_EQ(engine->tapeOversampler.getFactor(), c.factor) << c.rate;
-        EXPECT_EQ(engine->legacyOversampler.getFactor(), c.factor) << c.rate;
+        EXPECT_EQ(engine->legacyModel.oversampling(), c.factor) << c.rate;
         EXPECT_EQ(engine->mixerOversampler.getFactor(), c.factor) << c.rate;
     }
 }

@@ -40,13 +40,13 @@ TEST(MixerChannelModel, CircuitConstantsAfterPrepare)
         double value;
         double expected;
     } cases[] = {
-        {"level scale", engine->mixerLevelScale, 0.8110653504973809},
-        {"level scale inverse", engine->mixerLevelScaleInverse, 1.2329462716990143},
-        {"output gain", engine->mixerOutGain, 0.6512569710598048},
+        {"level scale", engine->mixerChannel.levelScale, 0.8110653504973809},
+        {"level scale inverse", engine->mixerOutput.coefficients().levelScaleInverse, 1.2329462716990143},
+        {"output gain", engine->mixerOutput.coefficients().gain, 0.6512569710598048},
         {"gain-mode base", engine->mixerChannel.hotGainBase, 0.34721623350534414},
-        {"output drive base", engine->mixerOutDriveBase, 0.22543894581216545},
+        {"output drive base", engine->mixerOutput.coefficients().driveBase, 0.22543894581216545},
         {"gain-mode gain, CLEAN", engine->mixerChannel.hotGain.value(), 0.34721623350534414},
-        {"output drive, CLEAN", engine->mixerOutDrive, 0.22543894581216545},
+        {"output drive, CLEAN", engine->mixerOutput.coefficients().drive, 0.22543894581216545},
         // Fader at 0: the pot's upper section is floored at 0.001 Ohm.
         {"trim pot conductance at 0", engine->mixerChannel.trimPotConductance.value(), 1000.0},
     };
@@ -158,7 +158,8 @@ TEST(MixerChannelModel, GainModeMovesGainBetweenStagesAndKeepsTheSmallSignalLeve
 
     const double hot = engineGainDb(*engine, 1000.0, 0.01);
     EXPECT_NEAR(engine->mixerChannel.hotGain.value() / engine->mixerChannel.hotGainBase, 2.951209226666386, 1e-12);
-    EXPECT_NEAR(engine->mixerOutDriveBase / engine->mixerOutDrive, 2.951209226666386, 1e-12);
+    const auto& output = engine->mixerOutput.coefficients();
+    EXPECT_NEAR(output.driveBase / output.drive, 2.951209226666386, 1e-12);
     EXPECT_NEAR(hot, clean, 0.02);
 }
 

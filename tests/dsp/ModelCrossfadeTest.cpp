@@ -69,11 +69,11 @@ TEST(ModelCrossfade, LeavingASettledModelClearsTheIncomingModelButReversingDoesN
     runSamples(*engine, 10);
 
     // Settled on MIXER: the LEGACY state is cleared at the start of the switch.
-    engine->channels[0].legacyLowPassState = 5.0;
+    engine->legacyModel.channelState(0).lowPass = 5.0;
     engine->legacyOutput.channelState(1).postClipMemory = 5.0;
     engine->mixerModel = false;
     engine->processBlock(nullptr, nullptr, 0);
-    EXPECT_EQ(engine->channels[0].legacyLowPassState, 0.0);
+    EXPECT_EQ(engine->legacyModel.channelState(0).lowPass, 0.0);
     EXPECT_EQ(engine->legacyOutput.channelState(1).postClipMemory, 0.0);
 
     // Reversed mid-fade: nothing is cleared, and the fade turns from where it was.

@@ -41,7 +41,7 @@ TEST(OutputStage, AmplifierSmallSignalGainAtOneKilohertz)
             stageGainDb(48000.0, 1000.0, 0.1, [&](double& l, double& r) { engine->processOutputStage(l, r); });
         EXPECT_NEAR(gainDb, toDb(c.expectedRatio), 0.005) << (c.hot ? "HOT" : "CLEAN");
         // The clipper never acted: its memory stayed within the knees.
-        EXPECT_LT(std::abs(engine->mixerOutputAmplifiers[0].mixerOutClipMemory), 1.0);
+        EXPECT_LT(std::abs(engine->mixerOutput.channelState(0).clipMemory), 1.0);
     }
 }
 

@@ -38,9 +38,10 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     auto e = preparedEngine(s);
     EXPECT_DOUBLE_EQ(e->hiss.coefficients().typeLevel, 0.00015);
     EXPECT_DOUBLE_EQ(e->tapeRecord.hfLossCoeff, 0.22000668738358564);
-    EXPECT_EQ(e->spacingLossCoeff, 0.0);
-    expectCoeffs(e->playbackLowPass, {0.41856589616962575, 0.8371317923392515, 0.41856589616962575, 0.1933040136397002,
-                                      0.48095957103880266});
+    EXPECT_EQ(e->tapePlayback.coefficients().spacingLoss, 0.0);
+    expectCoeffs(
+        e->tapePlayback.coefficients().playbackLowPass,
+        {0.41856589616962575, 0.8371317923392515, 0.41856589616962575, 0.1933040136397002, 0.48095957103880266});
     expectCoeffs(e->dbx.coefficients().deemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626, -1.5303076058104468,
                                     0.5999549136268015});
     EXPECT_DOUBLE_EQ(e->transport.coefficients().flutterNoiseNorm, 95.74613362475459);
@@ -55,7 +56,7 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     s.tapeDrive = 1.0f;
     e = preparedEngine(s);
     EXPECT_DOUBLE_EQ(e->tapeRecord.hfLossCoeff, 0.12029979109678368);
-    EXPECT_DOUBLE_EQ(e->spacingLossCoeff, 0.4972850491643048);
+    EXPECT_DOUBLE_EQ(e->tapePlayback.coefficients().spacingLoss, 0.4972850491643048);
 }
 
 // The playback low-pass sits at the tape's HF limit (by type and speed),
@@ -85,8 +86,8 @@ TEST(TapeCoefficients, PlaybackCornerAndSpacingLossFollowTapeAndRate)
         s.wear = c.wear;
         auto e = preparedEngine(s);
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, type " << c.tapeType << " speed " << c.speed);
-        EXPECT_NEAR(magnitudeAt(e->playbackLowPass, c.playbackHz, c.rate), peak, 1e-6);
-        EXPECT_EQ(e->spacingLossCoeff > 0.0, c.spacingLoss) << "wear " << c.wear;
+        EXPECT_NEAR(magnitudeAt(e->tapePlayback.coefficients().playbackLowPass, c.playbackHz, c.rate), peak, 1e-6);
+        EXPECT_EQ(e->tapePlayback.coefficients().spacingLoss > 0.0, c.spacingLoss) << "wear " << c.wear;
     }
 }
 
@@ -114,7 +115,8 @@ TEST(TapeCoefficients, PeakingFiltersReachTheirGainAtTheirCentre)
         s.tapeType = b.tapeType;
         s.speed = b.speed;
         auto e = preparedEngine(s);
-        EXPECT_NEAR(toDb(magnitudeAt(e->headBump, b.centreHz, rate)), b.db, 1e-3) << b.drive << " " << b.bias;
+        EXPECT_NEAR(toDb(magnitudeAt(e->tapePlayback.coefficients().headBump, b.centreHz, rate)), b.db, 1e-3)
+            << b.drive << " " << b.bias;
     }
 
     // Hiss peak: +1.5 dB at 3.2 kHz on Type I, +1 dB at 4 kHz on Type II.
