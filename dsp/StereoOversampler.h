@@ -47,6 +47,27 @@ public:
             processAtFactor<4>(left, right, model);
     }
 
+    // Runs this oversampler with `model` and `other` with `otherModel` for one
+    // host sample each, sub-sample j of one beside sub-sample j of the other
+    // in one loop. Each model's arithmetic is unchanged, so both results are
+    // the bits of two process() calls; when both models are long serial
+    // chains the processor overlaps them. Both oversamplers must share one
+    // factor (otherwise they run one after the other).
+    template <class Model, class OtherModel>
+    void processAlongside(double& left, double& right, Model&& model, StereoOversampler& other, double& otherLeft,
+                          double& otherRight, OtherModel&& otherModel)
+    {
+        if (factor != other.factor)
+        {
+            process(left, right, model);
+            other.process(otherLeft, otherRight, otherModel);
+        }
+        else if (factor == 8)
+            processAlongsideAtFactor<8>(left, right, model, other, otherLeft, otherRight, otherModel);
+        else
+            processAlongsideAtFactor<4>(left, right, model, other, otherLeft, otherRight, otherModel);
+    }
+
 private:
     static constexpr int kNumSections = 6;
 
@@ -66,7 +87,32 @@ private:
     void processAtFactor(double& left, double& right, Model& model)
     {
         StereoLanes sub[n];
+        upsample<n>(left, right, sub);
+        for (int j = 0; j < n; ++j)
+            runModel(model, sub[j]);
+        downsample<n>(sub).store(left, right);
+    }
 
+    template <int n, class Model, class OtherModel>
+    void processAlongsideAtFactor(double& left, double& right, Model& model, StereoOversampler& other,
+                                  double& otherLeft, double& otherRight, OtherModel& otherModel)
+    {
+        StereoLanes sub[n], otherSub[n];
+        upsample<n>(left, right, sub);
+        other.upsample<n>(otherLeft, otherRight, otherSub);
+        for (int j = 0; j < n; ++j)
+        {
+            runModel(model, sub[j]);
+            runModel(otherModel, otherSub[j]);
+        }
+        downsample<n>(sub).store(left, right);
+        other.downsample<n>(otherSub).store(otherLeft, otherRight);
+    }
+
+    // The up-sampler for one host sample: n sub-samples from n*x, 0, 0, ...
+    template <int n>
+    void upsample(double left, double right, StereoLanes (&sub)[n])
+    {
         Sections state = upState;
         StereoLanes x = StereoLanes::of(n * left, n * right);
         for (int j = 0; j < n; ++j)
@@ -75,27 +121,33 @@ private:
             x = StereoLanes::zero();
         }
         upState = state;
+    }
 
-        for (int j = 0; j < n; ++j)
-        {
-            if constexpr (std::is_invocable_v<Model&, StereoLanes&>)
-                model(sub[j]);
-            else
-            {
-                double pair[2];
-                sub[j].store(pair);
-                model(pair);
-                sub[j] = StereoLanes::load(pair);
-            }
-        }
-
-        state = downState;
+    // The down-sampler for one host sample: its output for the last sub-sample.
+    template <int n>
+    StereoLanes downsample(const StereoLanes (&sub)[n])
+    {
+        Sections state = downState;
         StereoLanes y = StereoLanes::zero();
         for (int j = 0; j < n; ++j)
             y = runSections(sub[j], state);
         downState = state;
+        return y;
+    }
 
-        y.store(left, right);
+    // model(sub) on one sub-sample, as lanes or as a {left, right} array.
+    template <class Model>
+    static void runModel(Model& model, StereoLanes& sub)
+    {
+        if constexpr (std::is_invocable_v<Model&, StereoLanes&>)
+            model(sub);
+        else
+        {
+            double pair[2];
+            sub.store(pair);
+            model(pair);
+            sub = StereoLanes::load(pair);
+        }
     }
 
     // One sample through the six sections; returns the cascade's output.

@@ -28,6 +28,11 @@ void OstrelDSP::updateTapePathBlockValues()
     tapeRecord.slewAmount = 0.02 * w;
 }
 
+void OstrelDSP::setRecordSampleValues()
+{
+    tapeRecord.setSampleValues(driveGain, 0.45 * driveSmoothed); // blend share of the HF-loss low-pass
+}
+
 void OstrelDSP::applyCrosstalk(double& left, double& right)
 {
     const double fromLeft = one_pole::lowPass(crosstalkLp[0], left, crosstalkCoeff);
@@ -38,7 +43,7 @@ void OstrelDSP::applyCrosstalk(double& left, double& right)
 
 void OstrelDSP::processTapeOversampled(double& left, double& right)
 {
-    tapeRecord.setSampleValues(driveGain, 0.45 * driveSmoothed); // blend share of the HF-loss low-pass
+    setRecordSampleValues();
     TapeRecordStage::Memories memories = tapeRecord.loadMemories();
     auto recordSubSample = [&](StereoLanes& sub) { tapeRecord.process(sub, memories); };
     tapeOversampler.process(left, right, recordSubSample);
@@ -48,7 +53,11 @@ void OstrelDSP::processTapeOversampled(double& left, double& right)
 void OstrelDSP::processTape(double& left, double& right)
 {
     processTapeOversampled(left, right);
+    processTapePlayback(left, right);
+}
 
+void OstrelDSP::processTapePlayback(double& left, double& right)
+{
     // Make-up: undo the record drive and the curve's feedback gain.
     const double makeUp = 0.92 / driveGain;
     double pair[2] = {left * makeUp * biasLevelGain, right * makeUp * biasLevelGain};
