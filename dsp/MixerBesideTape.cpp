@@ -35,8 +35,10 @@ bool atRest(double value, double target, double coeff)
 
 bool OstrelDSP::mixerBesideTapeApplies(const SampleTargets& targets) const
 {
-    // The MIXER model alone: the crossfade sits at its MIXER end.
-    const bool mixerAlone = targets.modelStep > 0.0 && modelMix >= 1.0;
+    // The MIXER model alone: the crossfade sits at its MIXER end (checked
+    // first; it rules out every LEGACY sample).
+    if (!(targets.modelStep > 0.0 && modelMix >= 1.0))
+        return false;
     // Every sample processed and its tape in.
     const bool processed = processMix >= 1e-4 && atRest(processMix, targets.process, bypassSmoothCoeff);
     const bool tapeInSettled = tapeInMix > 1e-4 && atRest(tapeInMix, targets.tapeIn, tapeInSmoothCoeff);
@@ -45,7 +47,7 @@ bool OstrelDSP::mixerBesideTapeApplies(const SampleTargets& targets) const
     const bool mixerControlsSettled = atRest(inputCubeSmoothed, targets.inputCube, inputSmoothCoeff)
                                       && atRest(mixerFaderSmoothed, targets.mixerFader, inputSmoothCoeff)
                                       && atRest(gainModeSmoothed, targets.gainMode, gainModeSmoothCoeff);
-    return mixerAlone && processed && tapeInSettled && mixerControlsSettled;
+    return processed && tapeInSettled && mixerControlsSettled;
 }
 
 void OstrelDSP::processMixerBesideTape(float* left, float* right, int from, int to, const SampleTargets& targets,
