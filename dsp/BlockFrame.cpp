@@ -7,19 +7,10 @@
 #include "HostSamples.h"
 #include "OnePole.h"
 #include "OutputLevelLaw.h"
+#include "SampleFrame.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-
-namespace
-{
-// A finite value the host's single-precision buffer can hold (NaN fails too).
-bool fitsHostSample(double x)
-{
-    return std::abs(x) <= static_cast<double>(FLT_MAX);
-}
-} // namespace
 
 void OstrelDSP::processBlock(float* left, float* right, int numSamples)
 {
@@ -170,45 +161,6 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
     }
 
     updateMeter(n);
-}
-
-void OstrelDSP::advanceSampleControls(const SampleTargets& targets)
-{
-    // The smoothed controls move on every sample, bypassed or not.
-    one_pole::moveToward(inputCubeSmoothed, targets.inputCube, inputSmoothCoeff);
-    one_pole::moveToward(mixerFaderSmoothed, targets.mixerFader, inputSmoothCoeff);
-    one_pole::moveToward(gainModeSmoothed, targets.gainMode, gainModeSmoothCoeff);
-    one_pole::moveToward(driveSmoothed, driveAmount, driveSmoothCoeff);
-    one_pole::moveToward(driveGain, driveGainTarget, driveSmoothCoeff);
-    one_pole::moveToward(flutterSmoothed, wowFlutter, flutterSmoothCoeff);
-    one_pole::moveToward(blendSmoothed, blend, blendSmoothCoeff);
-    one_pole::moveToward(outputGainSmoothed, targets.outputGain, outputSmoothCoeff);
-    one_pole::moveToward(mixerOutputGainSmoothed, targets.outputGain, outputSmoothCoeff);
-
-    const double modelStep = targets.modelStep;
-    if ((modelStep > 0.0 && modelMix < 1.0) || (!(modelStep > 0.0) && modelMix > 0.0))
-        modelMix = std::min(1.0, std::max(0.0, modelMix + modelStep));
-}
-
-bool OstrelDSP::processOutputSection(double inL, double inR, double& left, double& right,
-                                     bool& stateClearedThisBlock)
-{
-    double processedL = left, processedR = right;
-    ghost.process(processedL, processedR, blendSmoothed);
-    processOutputStage(processedL, processedR);
-
-    left = inL + (processedL - inL) * processMix;
-    right = inR + (processedR - inR) * processMix;
-
-    // Also a value beyond the float range: the host buffer must never receive an infinity.
-    if (fitsHostSample(left) && fitsHostSample(right))
-        return false;
-    left = right = 0.0;
-    if (stateClearedThisBlock)
-        return false;
-    clearState();
-    stateClearedThisBlock = true;
-    return true;
 }
 
 void OstrelDSP::updateMeter(int numSamples)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 
 // Reading and writing the host's single-precision channel buffers; either
@@ -13,6 +14,12 @@ inline double read(const float* channel, int index)
         return 0.0;
     const double x = channel[index];
     return std::isfinite(x) ? x : 0.0;
+}
+
+// A finite value the host's single-precision buffer can hold (NaN fails too).
+inline bool fits(double x)
+{
+    return std::abs(x) <= static_cast<double>(FLT_MAX);
 }
 
 inline void write(float* channel, int index, double x)

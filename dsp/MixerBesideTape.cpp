@@ -17,6 +17,7 @@
 
 #include "HostSamples.h"
 #include "OnePole.h"
+#include "SampleFrame.h"
 
 #include <bit>
 #include <cstdint>

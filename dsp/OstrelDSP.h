@@ -271,12 +271,13 @@ private:
     };
     // One sample's move of the smoothed controls that move on every sample,
     // bypassed or not, and of the channel-model crossfade.
-    void advanceSampleControls(const SampleTargets& targets);
+    inline void advanceSampleControls(const SampleTargets& targets);
     // Tape-in pair -> host output pair, in place: Ghost, the output stage, the
     // bypass fade against the input and the non-finite guard (a non-finite or
     // out-of-range result outputs zero and clears the state once per block).
     // Returns true when this sample cleared the state.
-    bool processOutputSection(double inL, double inR, double& left, double& right, bool& stateClearedThisBlock);
+    inline bool processOutputSection(double inL, double inR, double& left, double& right,
+                                     bool& stateClearedThisBlock);
 
     // The frame's two long serial chains side by side (MixerBesideTape.cpp).
     // True when the MIXER model alone feeds the tape and no control the
