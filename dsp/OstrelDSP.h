@@ -150,8 +150,9 @@ public:
     void processTape(double& left, double& right);
     // The oversampled record stage of both channels: (Lx, Rx) -> (tL, tR).
     void processTapeOversampled(double& left, double& right);
-    // The record stage's drive gain and low-pass share for this sample.
-    void setRecordSampleValues();
+    // The record stage's drive gain and the share of its treble-loss
+    // low-pass in the blend, for this sample.
+    void setRecordSampleValues() { tapeRecord.setSampleValues(driveGain, 0.45 * driveSmoothed); }
     // The rest of processTape after the record stage: (tL, tR) -> tape pair.
     void processTapePlayback(double& left, double& right);
 

@@ -28,11 +28,6 @@ void OstrelDSP::updateTapePathBlockValues()
     tapeRecord.slewAmount = 0.02 * w;
 }
 
-void OstrelDSP::setRecordSampleValues()
-{
-    tapeRecord.setSampleValues(driveGain, 0.45 * driveSmoothed); // blend share of the HF-loss low-pass
-}
-
 void OstrelDSP::applyCrosstalk(double& left, double& right)
 {
     const double fromLeft = one_pole::lowPass(crosstalkLp[0], left, crosstalkCoeff);
