@@ -4,30 +4,13 @@
 
 #include "ControlLaws.h"
 #include "DenormalGuard.h"
+#include "HostSamples.h"
 #include "OnePole.h"
 #include "OutputLevelLaw.h"
+#include "SampleFrame.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-
-namespace
-{
-// A finite value the host's single-precision buffer can hold (NaN fails too).
-bool fitsHostSample(double x)
-{
-    return std::abs(x) <= static_cast<double>(FLT_MAX);
-}
-
-// Host samples enter as double; infinities and NaN count as silence.
-double sanitisedInput(const float* channel, int index)
-{
-    if (channel == nullptr)
-        return 0.0;
-    const double x = channel[index];
-    return std::isfinite(x) ? x : 0.0;
-}
-} // namespace
 
 void OstrelDSP::processBlock(float* left, float* right, int numSamples)
 {
@@ -71,10 +54,11 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
     overBias = 2.0 * std::max(0.0, biasSmoothed - 0.5);
 
     // Bypass and the input control.
-    const double processTarget = bypass ? 0.0 : 1.0;
-    const double inputCubeTarget = ostrel_laws::inputCube(inputGain);
-    const double mixerFaderTarget = ostrel_laws::mixerFaderTarget(inputGain);
-    const double gainModeTarget = gainMode ? 1.0 : 0.0;
+    SampleTargets targets;
+    targets.process = bypass ? 0.0 : 1.0;
+    targets.inputCube = ostrel_laws::inputCube(inputGain);
+    targets.mixerFader = ostrel_laws::mixerFaderTarget(inputGain);
+    targets.gainMode = gainMode ? 1.0 : 0.0;
 
     // Channel model: read once, holds for the whole block.
     const bool targetMixer = mixerModel.load(std::memory_order_acquire);
@@ -87,11 +71,11 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
         clearMixerState(); // MIXER fades in from rest
     if (n > 0)
         modelMixPrimed = true;
-    const double modelStep = targetMixer ? modelMixStep : -modelMixStep;
+    targets.modelStep = targetMixer ? modelMixStep : -modelMixStep;
     updateMixerEq();
 
     // Tape: record stage, transport and hiss.
-    const double tapeInTarget = tapeIn ? 1.0 : 0.0;
+    targets.tapeIn = tapeIn ? 1.0 : 0.0;
     updateTapePathBlockValues();
     const double tapeTypeD = tapeType;
     tapeRecord.curve.set((1.0 - 0.26 * underBias) * (0.4 + 0.04999999999999999 * tapeTypeD)
@@ -101,37 +85,32 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
     hiss.setBlockValues(wearSmoothed, speed, underBias);
 
     // Output fader.
-    const double outputGainTarget = outputLevelGain(outputLevel);
+    targets.outputGain = outputLevelGain(outputLevel);
 
     // ---- Per sample --------------------------------------------------------
 
     bool stateClearedThisBlock = false;
     for (int i = 0; i < n; ++i)
     {
-        // The smoothed controls move on every sample, bypassed or not.
-        one_pole::moveToward(inputCubeSmoothed, inputCubeTarget, inputSmoothCoeff);
-        one_pole::moveToward(mixerFaderSmoothed, mixerFaderTarget, inputSmoothCoeff);
-        one_pole::moveToward(gainModeSmoothed, gainModeTarget, gainModeSmoothCoeff);
-        one_pole::moveToward(driveSmoothed, driveAmount, driveSmoothCoeff);
-        one_pole::moveToward(driveGain, driveGainTarget, driveSmoothCoeff);
-        one_pole::moveToward(flutterSmoothed, wowFlutter, flutterSmoothCoeff);
-        one_pole::moveToward(blendSmoothed, blend, blendSmoothCoeff);
-        one_pole::moveToward(outputGainSmoothed, outputGainTarget, outputSmoothCoeff);
-        one_pole::moveToward(mixerOutputGainSmoothed, outputGainTarget, outputSmoothCoeff);
+        // The MIXER model alone into the tape, every control it depends on at
+        // rest: from here to the block's end the MIXER model of each sample
+        // runs beside the previous sample's tape (MixerBesideTape.cpp).
+        if (mixerBesideTapeApplies(targets))
+        {
+            processMixerBesideTape(left, right, i, n, targets, stateClearedThisBlock);
+            break;
+        }
 
-        if ((modelStep > 0.0 && modelMix < 1.0) || (!(modelStep > 0.0) && modelMix > 0.0))
-            modelMix = std::min(1.0, std::max(0.0, modelMix + modelStep));
+        advanceSampleControls(targets);
 
-        const double inL = sanitisedInput(left, i);
-        const double inR = sanitisedInput(right, i);
+        const double inL = host_samples::read(left, i);
+        const double inR = host_samples::read(right, i);
 
-        one_pole::moveToward(processMix, processTarget, bypassSmoothCoeff);
+        one_pole::moveToward(processMix, targets.process, bypassSmoothCoeff);
         if (processMix < 1e-4)
         {
-            if (left != nullptr)
-                left[i] = static_cast<float>(inL);
-            if (right != nullptr)
-                right[i] = static_cast<float>(inR);
+            host_samples::write(left, i, inL);
+            host_samples::write(right, i, inR);
             continue;
         }
 
@@ -164,7 +143,7 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
 
         // Tape, mixed in by the tape-in fade against the crosstalk-mixed dry pair.
         double tapeOutL = channelL, tapeOutR = channelR;
-        one_pole::moveToward(tapeInMix, tapeInTarget, tapeInSmoothCoeff);
+        one_pole::moveToward(tapeInMix, targets.tapeIn, tapeInSmoothCoeff);
         if (tapeInMix > 1e-4)
         {
             double dryL = channelL, dryR = channelR;
@@ -175,28 +154,10 @@ void OstrelDSP::processBlock(float* left, float* right, int numSamples)
             tapeOutR = dryR + (tapeR - dryR) * tapeInMix;
         }
 
-        double processedL = tapeOutL, processedR = tapeOutR;
-        ghost.process(processedL, processedR, blendSmoothed);
-        processOutputStage(processedL, processedR);
-
-        double outL = inL + (processedL - inL) * processMix;
-        double outR = inR + (processedR - inR) * processMix;
-
-        // Also a value beyond the float range: the host buffer must never receive an infinity.
-        if (!fitsHostSample(outL) || !fitsHostSample(outR))
-        {
-            if (!stateClearedThisBlock)
-            {
-                clearState();
-                stateClearedThisBlock = true;
-            }
-            outL = outR = 0.0;
-        }
-
-        if (left != nullptr)
-            left[i] = static_cast<float>(outL);
-        if (right != nullptr)
-            right[i] = static_cast<float>(outR);
+        double outL = tapeOutL, outR = tapeOutR;
+        processOutputSection(inL, inR, outL, outR, stateClearedThisBlock);
+        host_samples::write(left, i, outL);
+        host_samples::write(right, i, outR);
     }
 
     updateMeter(n);

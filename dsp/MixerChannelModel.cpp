@@ -7,6 +7,18 @@
 
 void OstrelDSP::processMixerModel(double& left, double& right)
 {
+    processMixerModelInput(left, right);
+
+    MixerChannelStage::CoreState core = mixerChannel.loadCore();
+    auto channelSubSample = [&](StereoLanes& sub) { mixerChannel.process(sub, core); };
+    mixerOversampler.process(left, right, channelSubSample);
+    mixerChannel.storeCore(core);
+
+    mixerChannel.processOutput(left, right);
+}
+
+void OstrelDSP::processMixerModelInput(double& left, double& right)
+{
     if (mixerFaderSmoothed != lastMixerFader)
         updateMixerInputFader();
     if (gainModeSmoothed != lastMixerGainMode)
@@ -15,16 +27,5 @@ void OstrelDSP::processMixerModel(double& left, double& right)
     // The lower half of the input knob attenuates by its cube law; the upper
     // half is the trim stage's, through mixerFaderSmoothed.
     const double level = std::min(1.0, inputCubeSmoothed);
-    double eL = left, eR = right;
-    mixerChannel.processInput(eL, eR, level);
-
-    MixerChannelStage::CoreState core = mixerChannel.loadCore();
-    auto channelSubSample = [&](StereoLanes& sub) { mixerChannel.process(sub, core); };
-    double yL = eL, yR = eR; // in: the coupled input; out: the model's host-rate output
-    mixerOversampler.process(yL, yR, channelSubSample);
-    mixerChannel.storeCore(core);
-
-    mixerChannel.processOutput(yL, yR);
-    left = yL;
-    right = yR;
+    mixerChannel.processInput(left, right, level);
 }

@@ -114,12 +114,20 @@ public:
 
     // MIXER channel model: sanitised input pair -> MIXER pair (runs while modelMix > 0).
     void processMixerModel(double& left, double& right);
+    // Its host-rate input section with the trim and gain-mode refreshes; the
+    // oversampled core and the output section follow.
+    void processMixerModelInput(double& left, double& right);
 
     // Record, playback, transport, hiss, dropout scheduling and dbx:
     // (Lx, Rx) -> tape pair (runs while tapeInMix > 1e-4).
     void processTape(double& left, double& right);
     // The oversampled record stage of both channels: (Lx, Rx) -> (tL, tR).
     void processTapeOversampled(double& left, double& right);
+    // The record stage's drive gain and the share of its treble-loss
+    // low-pass in the blend, for this sample.
+    void setRecordSampleValues() { tapeRecord.setSampleValues(driveGain, 0.45 * driveSmoothed); }
+    // The rest of processTape after the record stage: (tL, tR) -> tape pair.
+    void processTapePlayback(double& left, double& right);
 
     // Output stage: Ghost pair -> processed pair (MIXER amplifier, LEGACY
     // output or both by modelMix), compensation ramps and meter sums.
@@ -207,6 +215,36 @@ public:
     double driveAmount = 0.0;               // target of driveSmoothed
 
 private:
+    // Targets of the per-sample smoothers and the channel-model crossfade's
+    // step, fixed for a block.
+    struct SampleTargets
+    {
+        double process = 1.0, inputCube = 0.0, mixerFader = 0.0, gainMode = 0.0, modelStep = 0.0, tapeIn = 1.0,
+               outputGain = 1.0;
+    };
+    // One sample's move of the smoothed controls that move on every sample,
+    // bypassed or not, and of the channel-model crossfade.
+    inline void advanceSampleControls(const SampleTargets& targets);
+    // Tape-in pair -> host output pair, in place: Ghost, the output stage, the
+    // bypass fade against the input and the non-finite guard (a non-finite or
+    // out-of-range result outputs zero and clears the state once per block).
+    // Returns true when this sample cleared the state.
+    inline bool processOutputSection(double inL, double inR, double& left, double& right,
+                                     bool& stateClearedThisBlock);
+
+    // The frame's two long serial chains side by side (MixerBesideTape.cpp).
+    // True when the MIXER model alone feeds the tape and no control the
+    // overlap depends on moves any more in this block.
+    bool mixerBesideTapeApplies(const SampleTargets& targets) const;
+    // Samples from..to-1 of the block, with each sample's MIXER model run
+    // beside the previous sample's record stage; the same bits as the
+    // per-sample frame.
+    void processMixerBesideTape(float* left, float* right, int from, int to, const SampleTargets& targets,
+                                bool& stateClearedThisBlock);
+    // The record stage of one sample (tape pair, in place) beside the whole
+    // MIXER model of the next (mixer pair: input in, MIXER output out).
+    void recordTapeBesideMixerModel(double& tapeL, double& tapeR, double& mixerL, double& mixerR);
+
     // Replaces any non-finite parameter mirror by its last finite value.
     void sanitiseParameterMirrors();
     // Snaps the smoothed controls to the mirrors (shared by prepare and reset).

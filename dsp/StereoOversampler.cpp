@@ -4,6 +4,7 @@
 
 void StereoOversampler::prepare(int newFactor)
 {
+    setWideLanes(true);
     factor = newFactor == 8 ? 8 : 4;
     const double(&table)[6][5] = factor == 8 ? EllipticOSChainD::kSOS8x : EllipticOSChainD::kSOS4x;
     for (int k = 0; k < kNumSections; ++k)
@@ -19,4 +20,13 @@ void StereoOversampler::reset()
 {
     for (int k = 0; k < kNumSections; ++k)
         upState.s1[k] = upState.s2[k] = downState.s1[k] = downState.s2[k] = StereoLanes::zero();
+}
+
+void StereoOversampler::setWideLanes(bool on)
+{
+#if defined(STEREO_OVERSAMPLER_WIDE_LANES)
+    wideLanes = on && __builtin_cpu_supports("avx");
+#else
+    (void)on;
+#endif
 }

@@ -29,7 +29,7 @@ void OstrelDSP::updateTapePathBlockValues()
 
 void OstrelDSP::processTapeOversampled(double& left, double& right)
 {
-    tapeRecord.setSampleValues(driveGain, 0.45 * driveSmoothed); // blend share of the HF-loss low-pass
+    setRecordSampleValues();
     TapeRecordStage::Memories memories = tapeRecord.loadMemories();
     auto recordSubSample = [&](StereoLanes& sub) { tapeRecord.process(sub, memories); };
     tapeOversampler.process(left, right, recordSubSample);
@@ -39,7 +39,11 @@ void OstrelDSP::processTapeOversampled(double& left, double& right)
 void OstrelDSP::processTape(double& left, double& right)
 {
     processTapeOversampled(left, right);
+    processTapePlayback(left, right);
+}
 
+void OstrelDSP::processTapePlayback(double& left, double& right)
+{
     // Playback, with the make-up gain that undoes the record drive and the
     // curve's feedback gain.
     double pair[2] = {left, right};

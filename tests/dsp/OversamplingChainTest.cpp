@@ -110,6 +110,48 @@ TEST(StereoOversampler, RoundsExactlyLikeThePerChannelCascadeForBothFactorsAndMo
         }
 }
 
+// Two oversamplers run side by side (with or without the four-lane filters)
+// give the bits of each run on its own.
+TEST(StereoOversampler, AlongsideRunRoundsLikeTwoSeparateRunsWithOrWithoutWideLanes)
+{
+    for (int factor : {4, 8})
+        for (bool wide : {false, true})
+        {
+            StereoOversampler first, second, firstAlone, secondAlone;
+            for (StereoOversampler* o : {&first, &second, &firstAlone, &secondAlone})
+                o->prepare(factor);
+            first.setWideLanes(wide);
+            ReferenceModel firstModel, secondModel, firstAloneModel, secondAloneModel;
+            auto run = [](ReferenceModel& model)
+            {
+                return [&model](double(&sub)[2])
+                {
+                    model.process(sub[0], 0);
+                    model.process(sub[1], 1);
+                };
+            };
+
+            std::mt19937_64 random(99);
+            std::uniform_real_distribution<double> level(-1.5, 1.5);
+            for (int i = 0; i < 2000; ++i)
+            {
+                double in[4];
+                for (double& x : in)
+                    x = i % 101 < 4 ? ((i % 2 == 0) ? 0.0 : -0.0) : level(random);
+
+                double left = in[0], right = in[1], otherLeft = in[2], otherRight = in[3];
+                first.processAlongside(left, right, run(firstModel), second, otherLeft, otherRight, run(secondModel));
+                double expected[4] = {in[0], in[1], in[2], in[3]};
+                firstAlone.process(expected[0], expected[1], run(firstAloneModel));
+                secondAlone.process(expected[2], expected[3], run(secondAloneModel));
+
+                ASSERT_TRUE(sameBits(left, expected[0]) && sameBits(right, expected[1])
+                            && sameBits(otherLeft, expected[2]) && sameBits(otherRight, expected[3]))
+                    << "factor " << factor << " wide " << wide << " sample " << i;
+            }
+        }
+}
+
 // Gain in dB of an up-and-down trip with nothing in between for a host-rate
 // sine, from the RMS after the filters have settled; the right lane carries
 // the inverted sine and must come out as the inverted left.
