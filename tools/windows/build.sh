@@ -33,8 +33,14 @@ cmake -S "$ROOT" -B "$BUILD" \
     -DLUMADRIFT_TESTS=ON \
     ${KA_LINUX_REFERENCE:+-DKA_LINUX_REFERENCE="$KA_LINUX_REFERENCE"}
 
-deliverables=(KALumadrift_VST3 KALumadrift_CLAP)
-cmake --build "$BUILD" -j"$JOBS" --target "${deliverables[@]}" ${targets[@]+"${targets[@]}"}
+# The generated makefiles build several goals one after another, each waiting
+# for the last one's slowest file; "all" holds the deliverables, so it is
+# built as the one goal then.
+goals=(KALumadrift_VST3 KALumadrift_CLAP ${targets[@]+"${targets[@]}"})
+for target in ${targets[@]+"${targets[@]}"}; do
+    [ "$target" = all ] && goals=(all)
+done
+cmake --build "$BUILD" -j"$JOBS" --target "${goals[@]}"
 
 if [ -n "$install_to" ]; then
     mkdir -p "$install_to"
