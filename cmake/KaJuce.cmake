@@ -67,16 +67,24 @@ set_target_properties(ka_juce PROPERTIES
 # them (processor, kit, editor) instead of parsed again in each of their files.
 # Compiled with the same flags and definitions as those libraries; a user whose
 # flags differ gets -Winvalid-pch's warning instead of a silently slower build.
-set(KA_JUCE_PCH_SOURCE "${CMAKE_CURRENT_BINARY_DIR}/ka_juce_pch.cpp")
-file(CONFIGURE OUTPUT "${KA_JUCE_PCH_SOURCE}" CONTENT "// Carries the precompiled headers only.\n")
-add_library(ka_juce_pch OBJECT EXCLUDE_FROM_ALL "${KA_JUCE_PCH_SOURCE}")
+# The one empty source file that every target carrying precompiled headers
+# compiles (here and in cmake/KaTestPch.cmake).
+set(KA_PCH_SOURCE "${CMAKE_CURRENT_BINARY_DIR}/ka_pch.cpp")
+file(CONFIGURE OUTPUT "${KA_PCH_SOURCE}" CONTENT "// Carries the precompiled headers only.\n")
+add_library(ka_juce_pch OBJECT EXCLUDE_FROM_ALL "${KA_PCH_SOURCE}")
 target_link_libraries(ka_juce_pch PRIVATE ka_juce_headers ka_warnings)
 target_precompile_headers(ka_juce_pch PRIVATE <juce_audio_processors/juce_audio_processors.h>)
 
-# ka_use_juce_pch(<library>...)
-function(ka_use_juce_pch)
+# ka_reuse_pch(<pch target> <target>...): the targets use the precompiled
+# headers of <pch target>.
+function(ka_reuse_pch pch)
     foreach(target IN LISTS ARGN)
-        target_precompile_headers(${target} REUSE_FROM ka_juce_pch)
+        target_precompile_headers(${target} REUSE_FROM ${pch})
         target_compile_options(${target} PRIVATE -Winvalid-pch)
     endforeach()
+endfunction()
+
+# ka_use_juce_pch(<library>...)
+function(ka_use_juce_pch)
+    ka_reuse_pch(ka_juce_pch ${ARGN})
 endfunction()

@@ -9,9 +9,6 @@
 # user whose flags differ gets -Winvalid-pch's warning instead of a silently
 # slower build.
 
-set(KA_TEST_PCH_SOURCE "${CMAKE_CURRENT_BINARY_DIR}/ka_test_pch.cpp")
-file(CONFIGURE OUTPUT "${KA_TEST_PCH_SOURCE}" CONTENT "// Carries the precompiled headers only.\n")
-
 # Test code is compiled as executables are, also where it is an object library
 # shared by several test programs.
 function(ka_compile_as_test_executable target)
@@ -24,7 +21,7 @@ endfunction()
 # ka_add_test_pch(<name> LINK <libraries>... HEADERS <headers>...)
 function(ka_add_test_pch name)
     cmake_parse_arguments(PARSE_ARGV 1 PCH "" "" "LINK;HEADERS")
-    add_library(${name} OBJECT EXCLUDE_FROM_ALL "${KA_TEST_PCH_SOURCE}")
+    add_library(${name} OBJECT EXCLUDE_FROM_ALL "${KA_PCH_SOURCE}")
     target_link_libraries(${name} PRIVATE ${PCH_LINK} ka_warnings)
     ka_compile_as_test_executable(${name})
     target_precompile_headers(${name} PRIVATE ${PCH_HEADERS})
@@ -34,13 +31,6 @@ ka_add_test_pch(ka_test_pch
     LINK ka_juce_headers GTest::gtest
     HEADERS <juce_audio_processors/juce_audio_processors.h> <gtest/gtest.h>)
 ka_add_test_pch(ka_gtest_pch LINK GTest::gtest HEADERS <gtest/gtest.h>)
-
-function(ka_reuse_pch pch)
-    foreach(target IN LISTS ARGN)
-        target_precompile_headers(${target} REUSE_FROM ${pch})
-        target_compile_options(${target} PRIVATE -Winvalid-pch)
-    endforeach()
-endfunction()
 
 # ka_use_test_pch(<target>...): test code that includes the framework.
 function(ka_use_test_pch)
