@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "AutoGainLUT.h"
@@ -292,4 +293,45 @@ TEST_F(AutoGainSpread, LevelStaysNearTheDefaultAcrossTheControls)
         widest = std::max(widest, high - low);
     }
     RecordProperty("widest_spread_db", juce::String(widest, 2).toStdString());
+}
+
+// With Auto Gain on, each position of the level switches (tape in, gain mode,
+// dbx) in each model brings the reference signal back to its own level as
+// closely as the calibration reaches there today. The table holds today's
+// level per position; each position may move from it by a few tenths of a dB,
+// so a correction a decibel off in any one position fails (the spread test
+// above allows two). Today the MIXER positions lie within 0.15 dB of the
+// reference level; of the LEGACY ones, the CLEAN positions without dbx stand
+// 0.85 dB above it (their table rows are fixed values, not measured ones, and
+// miss the engine by about 0.8 dB around the default input), the others lie
+// within 0.2 dB.
+TEST_F(AutoGainSpread, EachSwitchPositionKeepsItsLevel)
+{
+    struct Position
+    {
+        bool mixer, tapeIn, hot, dbx;
+        double todayDb; // level with auto gain on, from the reference signal's level
+    };
+    constexpr double margin = 0.3; // dB either side of today's level
+    const Position positions[] = {
+        {true, true, false, false, 0.140},   {true, true, false, true, 0.000},  {true, true, true, false, 0.000},
+        {true, true, true, true, 0.000},     {true, false, false, false, 0.080}, {true, false, false, true, 0.080},
+        {true, false, true, false, 0.060},   {true, false, true, true, 0.060},   {false, true, false, false, 0.844},
+        {false, true, false, true, 0.061},   {false, true, true, false, -0.104}, {false, true, true, true, 0.180},
+        {false, false, false, false, 0.850}, {false, false, false, true, 0.850}, {false, false, true, false, -0.141},
+        {false, false, true, true, -0.141},
+    };
+
+    for (const auto& p : positions)
+    {
+        const std::string name = std::string(p.mixer ? "MIXER" : "LEGACY") + (p.tapeIn ? ", tape in" : ", tape out")
+                                 + (p.hot ? ", HOT" : ", CLEAN") + (p.dbx ? ", dbx" : "");
+        const double level = outputLevel(p.mixer, {name.c_str(),
+                                                   {{"tapeIn", p.tapeIn ? 1.0f : 0.0f},
+                                                    {"gainMode", p.hot ? 1.0f : 0.0f},
+                                                    {"dbxOn", p.dbx ? 1.0f : 0.0f}}});
+        const double fromReference = level - agl::Reference::kLevelDbfs;
+        std::printf("%-28s %+.3f dB from the reference level\n", name.c_str(), fromReference);
+        EXPECT_NEAR(fromReference, p.todayDb, margin) << name << ": the compensation moved";
+    }
 }

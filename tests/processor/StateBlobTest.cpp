@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -495,5 +496,81 @@ TEST_F(StateBlob, EveryAcceptedBlobSavesToOneThatLoadsBackToTheSameValues)
         load(*next, saved);
         EXPECT_EQ(values(snapshot(*next)), values(loaded)) << c.what;
         EXPECT_EQ(save(*next), saved) << c.what;
+    }
+}
+
+// A state restored into an instance that is already prepared and playing,
+// with no preparation after it (a host loading a project while its transport
+// runs): from the next block on the worn tape hisses with the stored seed,
+// as a new instance restored from the same state and then prepared does.
+// The running instance carries the state of what it played before, so the
+// two outputs agree once that state has died away; the instance that played
+// with the tape unworn has scheduled no dropout yet, so both draw their noise
+// in the same order.
+TEST_F(StateBlob, ARestoredSeedReachesARunningInstance)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 512;
+    const auto silence = [&](OstrelProcessor& p, int blocks)
+    {
+        std::vector<float> out;
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        for (int block = 0; block < blocks; ++block)
+        {
+            buffer.clear();
+            p.processBlock(buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.insert(out.end(), buffer.getReadPointer(ch), buffer.getReadPointer(ch) + blockSize);
+        }
+        return out;
+    };
+    const auto wornTape = [](const char* model, const char* seed)
+    {
+        return blobFromText(stateText(juce::String("stateVersion=\"2\" model=\"") + model + "\" noiseSeed=\"" + seed
+                                          + "\"",
+                                      param("wear", "0.8")));
+    };
+    // RMS in dB of a - b over the last third of the outputs, relative to b's.
+    const auto lateDifferenceDb = [](const std::vector<float>& a, const std::vector<float>& b)
+    {
+        double difference = 0.0, level = 0.0;
+        for (size_t i = b.size() * 2 / 3; i < b.size(); ++i)
+        {
+            difference += ((double)a[i] - b[i]) * ((double)a[i] - b[i]);
+            level += (double)b[i] * b[i];
+        }
+        return 10.0 * std::log10(difference / level);
+    };
+    constexpr int before = 43, after = 130; // about 0.5 s, then 1.5 s
+
+    for (const char* model : {"MIXER", "LEGACY"})
+    {
+        SCOPED_TRACE(model);
+        auto fresh = makeProcessor();
+        load(*fresh, wornTape(model, "4242"));
+        fresh->prepareToPlay(rate, blockSize);
+        const auto reference = silence(*fresh, after);
+        double power = 0.0;
+        for (float x : reference)
+            power += (double)x * x;
+        ASSERT_GT(std::sqrt(power / (double)reference.size()), 1e-4) << "the worn tape hisses";
+
+        auto restoredWhileRunning = [&](const char* seed)
+        {
+            auto running = makeProcessor();
+            load(*running, blobFromText(stateText(juce::String("stateVersion=\"2\" model=\"") + model + "\"")));
+            running->prepareToPlay(rate, blockSize);
+            silence(*running, before);
+            load(*running, wornTape(model, seed));
+            return silence(*running, after);
+        };
+
+        const double sameSeedDb = lateDifferenceDb(restoredWhileRunning("4242"), reference);
+        const double otherSeedDb = lateDifferenceDb(restoredWhileRunning("4243"), reference);
+        std::printf("%s: restored while running vs fresh, same seed %.1f dB, other seed %.1f dB\n", model, sameSeedDb,
+                    otherSeedDb);
+        EXPECT_LT(sameSeedDb, -100.0) << "the running instance does not hiss with the restored seed";
+        EXPECT_GT(otherSeedDb, -10.0) << "the comparison does not hear the seed";
     }
 }
