@@ -22,8 +22,8 @@ TEST_P(EngineFingerprint, MatchesTheCommittedFile)
         fingerprint::differences(fingerprint::allCases(), GetParam(), LUMADRIFT_FINGERPRINT_FILE, engine);
     EXPECT_TRUE(changed.empty()) << "The engine's output changed in these cases:\n"
                                  << changed
-                                 << "If the change of sound is meant, run tools/fingerprints/regenerate.sh and "
-                                    "say why in the commit.";
+                                 << "Regenerate (tools/fingerprints/regenerate.sh) only for a meant and reviewed "
+                                    "change of sound, never to make a refactor pass (README.md).";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, EngineFingerprint, testing::ValuesIn(fingerprint::sampleRates()),
@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, EngineFingerprint, testing::ValuesIn(fingerprint
 
 int regenerate(const std::string& path)
 {
-    std::map<std::string, std::uint64_t> fingerprints;
+    std::map<std::string, fingerprint::Fingerprint> fingerprints;
     fingerprint::EngineLayer engine;
     for (double rate : fingerprint::sampleRates())
         for (const auto& c : fingerprint::allCases())

@@ -319,7 +319,7 @@ const std::vector<int>& blockPattern()
     return pattern;
 }
 
-std::uint64_t fingerprintOf(const Case& c, double sampleRate, Layer& layer)
+Fingerprint fingerprintOf(const Case& c, double sampleRate, Layer& layer)
 {
     Input in = makeInput(sampleRate);
     const int total = static_cast<int>(in.left.size());
@@ -327,6 +327,7 @@ std::uint64_t fingerprintOf(const Case& c, double sampleRate, Layer& layer)
     std::size_t nextChange = 0;
     std::size_t blockIndex = 0;
     std::uint64_t hash = 0xcbf29ce484222325ull;
+    CoarseRecorder coarse(total);
     for (int pos = 0; pos < total;)
     {
         while (nextChange < c.changes.size() && pos >= c.changes[nextChange].atFraction * total)
@@ -337,10 +338,11 @@ std::uint64_t fingerprintOf(const Case& c, double sampleRate, Layer& layer)
         {
             addBits(hash, in.left[static_cast<size_t>(i)]);
             addBits(hash, in.right[static_cast<size_t>(i)]);
+            coarse.add(in.left[static_cast<size_t>(i)], in.right[static_cast<size_t>(i)]);
         }
         pos += n;
     }
-    return hash;
+    return {hash, coarse.finish()};
 }
 
 std::string keyOf(const Case& c, double sampleRate)
@@ -348,9 +350,9 @@ std::string keyOf(const Case& c, double sampleRate)
     return c.name + "@" + std::to_string(static_cast<int>(sampleRate));
 }
 
-std::map<std::string, std::uint64_t> readFile(const std::string& path)
+std::map<std::string, StoredFingerprint> readFile(const std::string& path)
 {
-    std::map<std::string, std::uint64_t> stored;
+    std::map<std::string, StoredFingerprint> stored;
     std::ifstream file(path);
     std::string line;
     while (std::getline(file, line))
@@ -358,25 +360,30 @@ std::map<std::string, std::uint64_t> readFile(const std::string& path)
         if (line.empty() || line[0] == '#')
             continue;
         std::istringstream fields(line);
-        std::string key, hex;
+        std::string key, hex, rest;
         if (fields >> key >> hex)
-            stored[key] = std::stoull(hex, nullptr, 16);
+        {
+            std::getline(fields, rest);
+            stored[key] = {std::stoull(hex, nullptr, 16), parseCoarse(rest)};
+        }
     }
     return stored;
 }
 
-bool writeFile(const std::string& path, const std::map<std::string, std::uint64_t>& fingerprints)
+bool writeFile(const std::string& path, const std::map<std::string, Fingerprint>& fingerprints)
 {
     std::ofstream file(path);
     file << "# Output fingerprints of the engine: case@rate, then the 64-bit FNV-1a hash of the\n"
-            "# output's float bits (left and right interleaved) for the fixed test input.\n"
+            "# output's float bits (left and right interleaved) for the fixed test input, then its\n"
+            "# coarse measure (CoarseMeasure.h): the stereo RMS level in dBFS of each tenth of the\n"
+            "# output, and eight random projections that estimate a difference signal's level.\n"
             "# Regenerate with tools/fingerprints/regenerate.sh only for a change of sound that\n"
-            "# is meant, and say in the commit why the sound changed.\n";
-    for (const auto& [key, hash] : fingerprints)
+            "# is meant and reviewed (README.md), and say in the commit why the sound changed.\n";
+    for (const auto& [key, fingerprint] : fingerprints)
     {
         char hex[17];
-        std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
-        file << key << ' ' << hex << '\n';
+        std::snprintf(hex, sizeof hex, "%016" PRIx64, fingerprint.hash);
+        file << key << ' ' << hex << ' ' << formatCoarse(fingerprint.coarse) << '\n';
     }
     return static_cast<bool>(file);
 }
@@ -390,9 +397,17 @@ std::string differences(const std::vector<Case>& cases, double rate, const std::
         const auto key = keyOf(c, rate);
         const auto found = stored.find(key);
         if (found == stored.end())
+        {
             report += "  " + key + ": not in " + path + "\n";
-        else if (fingerprintOf(c, rate, layer) != found->second)
-            report += "  " + key + ": output changed\n";
+            continue;
+        }
+        const Fingerprint now = fingerprintOf(c, rate, layer);
+        const auto& [hash, coarse] = found->second;
+        if (now.hash != hash)
+            report += "  " + key + ": output changed; "
+                      + (coarse ? howFar(*coarse, now.coarse) : std::string("no coarse measure stored")) + "\n";
+        else if (coarse && !sameAsStored(*coarse, now.coarse))
+            report += "  " + key + ": output unchanged, but its stored coarse measure is not this output's\n";
     }
     return report;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CoarseMeasure.h"
 #include "EngineFixture.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,18 +83,36 @@ public:
     virtual void process(float* left, float* right, int numSamples) = 0;
 };
 
-// Runs the case through the layer on the fixed input and hashes the output.
-std::uint64_t fingerprintOf(const Case& c, double sampleRate, Layer& layer);
+// What a case's output leaves behind: the exact hash, and the coarse measure
+// that says how far the output moved when the hash no longer matches.
+struct Fingerprint
+{
+    std::uint64_t hash = 0;
+    Coarse coarse;
+};
+
+// Runs the case through the layer on the fixed input, hashes the output and
+// takes its coarse measure.
+Fingerprint fingerprintOf(const Case& c, double sampleRate, Layer& layer);
 
 // "name@rate", the key of a case in the stored file.
 std::string keyOf(const Case& c, double sampleRate);
 
-// The stored file: key -> hash. A missing or unreadable file gives an empty map.
-std::map<std::string, std::uint64_t> readFile(const std::string& path);
-bool writeFile(const std::string& path, const std::map<std::string, std::uint64_t>& fingerprints);
+// A line of the stored file: the hash, and the coarse measure when the line has one.
+struct StoredFingerprint
+{
+    std::uint64_t hash = 0;
+    std::optional<Coarse> coarse;
+};
+
+// The stored file: key -> stored fingerprint. A missing or unreadable file gives an empty map.
+std::map<std::string, StoredFingerprint> readFile(const std::string& path);
+bool writeFile(const std::string& path, const std::map<std::string, Fingerprint>& fingerprints);
 
 // Checks every case of `cases` at one rate against the stored file and
-// returns a readable list of the cases that changed or are missing (empty
-// when all match).
+// returns a readable list of the cases that changed or are missing, each
+// changed case with how far its output moved (empty when all match). A case
+// whose hash matches but whose stored coarse measure does not is listed too:
+// the file was edited by hand or regenerated only in part.
 std::string differences(const std::vector<Case>& cases, double rate, const std::string& path, Layer& layer);
 } // namespace fingerprint
