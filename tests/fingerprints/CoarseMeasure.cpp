@@ -134,15 +134,15 @@ std::string howFar(const Coarse& stored, const Coarse& now)
     }
     const double differenceDb = powerToDb(differenceSquares / Coarse::projectionCount, differenceFloorDb);
     const double outputDb = powerToDb(meanSquareOf(now), levelFloorDb);
-    const double belowOutput = outputDb - differenceDb;
+    const double fromOutput = differenceDb - outputDb;
 
-    const bool roundingScale = (belowOutput >= roundingScaleDb || differenceDb <= silentDifferenceDb)
+    const bool roundingScale = (fromOutput <= -roundingScaleDb || differenceDb <= silentDifferenceDb)
                               && std::abs(largest) <= levelResolutionDb;
     char text[320];
     std::snprintf(text, sizeof text,
                   "levels moved by up to %+.2f dB (tenth %zu of the output), RMS %.2f dB over the tenths; "
-                  "difference signal %.1f dBFS, %.1f dB below the output (%.1f dBFS): %s",
-                  largest, where + 1, rmsMoved, differenceDb, belowOutput, outputDb,
+                  "difference signal %.1f dBFS, %+.1f dB from the output's %.1f dBFS: %s",
+                  largest, where + 1, rmsMoved, differenceDb, fromOutput, outputDb,
                   roundingScale ? "rounding scale, inaudible" : "the sound changed");
     return text;
 }
