@@ -503,10 +503,10 @@ TEST_F(StateBlob, EveryAcceptedBlobSavesToOneThatLoadsBackToTheSameValues)
 // with no preparation after it (a host loading a project while its transport
 // runs): from the next block on the worn tape hisses with the stored seed,
 // as a new instance restored from the same state and then prepared does.
-// The running instance carries the state of what it played before, so the
-// two outputs agree once that state has died away; the instance that played
-// with the tape unworn has scheduled no dropout yet, so both draw their noise
-// in the same order.
+// The running instance (on the default seed until then) carries the state of
+// what it played before, so the two outputs agree once that state has died
+// away; having played with the tape unworn, it has scheduled no dropout yet,
+// so both draw their noise in the same order.
 TEST_F(StateBlob, ARestoredSeedReachesARunningInstance)
 {
     constexpr double rate = 44100.0;
@@ -556,7 +556,7 @@ TEST_F(StateBlob, ARestoredSeedReachesARunningInstance)
             power += (double)x * x;
         ASSERT_GT(std::sqrt(power / (double)reference.size()), 1e-4) << "the worn tape hisses";
 
-        auto restoredWhileRunning = [&](const char* seed)
+        const auto restoredWhileRunning = [&](const char* seed)
         {
             auto running = makeProcessor();
             load(*running, blobFromText(stateText(juce::String("stateVersion=\"2\" model=\"") + model + "\"")));
