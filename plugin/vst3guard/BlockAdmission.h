@@ -28,8 +28,9 @@ public:
     // True when every bus array the block announces is there (and announces
     // no more than maxSplitBuses buses), no bus has a negative channel count
     // or more channels than the component's bus of that index (none beyond
-    // its buses), and the block's sample size is the
-    // set-up's. A block of 0 samples with no buses and null arrays (the
+    // its buses), and the block's sample size is the set-up's. Fewer
+    // channels are left to the framework, which gives the processor silence
+    // for them. A block of 0 samples with no buses and null arrays (the
     // parameter flush) is admitted. Audio thread; reads only atomics.
     bool admits(const Steinberg::Vst::ProcessData& data) const;
 
