@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 
@@ -65,6 +66,13 @@ private:
     Sample32* pointers32[maxSplitChannels]{};
     Sample64* pointers64[maxSplitChannels]{};
 };
+
+// A host's sample time moved on by a piece's offset; a time the offset would
+// carry past the largest one stays at the largest.
+int64 movedOn(int64 time, int32 offset)
+{
+    return time > std::numeric_limits<int64>::max() - offset ? std::numeric_limits<int64>::max() : time + offset;
+}
 } // namespace
 
 tresult processInPieces(IAudioProcessor& processor, ProcessData& data, int32 maxSamples)
@@ -102,8 +110,8 @@ tresult processInPieces(IAudioProcessor& processor, ProcessData& data, int32 max
         if (data.processContext != nullptr)
         {
             pieceContext = *data.processContext;
-            pieceContext.projectTimeSamples += offset;
-            pieceContext.continousTimeSamples += offset;
+            pieceContext.projectTimeSamples = movedOn(pieceContext.projectTimeSamples, offset);
+            pieceContext.continousTimeSamples = movedOn(pieceContext.continousTimeSamples, offset);
             piece.processContext = &pieceContext;
         }
 

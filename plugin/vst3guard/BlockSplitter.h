@@ -14,8 +14,8 @@ inline constexpr int maxSplitChannels = 32;
 
 // Calls `processor.process` once for `data` when it holds at most maxSamples
 // samples, otherwise once per consecutive piece of at most maxSamples, with
-// the channel pointers, the transport position and the silence flags moved
-// along. Parameter changes and events reach the first piece (the framework
+// the channel pointers, the transport position (held at the largest sample
+// time rather than wrapping) and the silence flags moved along. Parameter changes and events reach the first piece (the framework
 // applies parameter changes at the start of a block anyway); output parameter
 // changes are collected from every piece. Allocates nothing. A negative
 // sample count, or more buses or channels than the limits above in a block

@@ -36,6 +36,7 @@ GuardedComponent::GuardedComponent(IComponent* wrapped)
     , units(queryFrom<IUnitInfo>(wrapped, IUnitInfo_iid))
     , contextRequirements(queryFrom<IProcessContextRequirements>(wrapped, IProcessContextRequirements_iid))
 {
+    admission.learnBuses(*component);
 }
 
 GuardedComponent::~GuardedComponent()
@@ -86,7 +87,9 @@ uint32 PLUGIN_API GuardedComponent::release()
 
 tresult PLUGIN_API GuardedComponent::initialize(FUnknown* context)
 {
-    return component->initialize(context);
+    const auto result = component->initialize(context);
+    admission.learnBuses(*component);
+    return result;
 }
 tresult PLUGIN_API GuardedComponent::terminate()
 {
@@ -118,7 +121,9 @@ tresult PLUGIN_API GuardedComponent::getRoutingInfo(RoutingInfo& inInfo, Routing
 
 tresult PLUGIN_API GuardedComponent::activateBus(MediaType type, BusDirection dir, int32 index, TBool state)
 {
-    return component->activateBus(type, dir, index, state);
+    const auto result = component->activateBus(type, dir, index, state);
+    admission.learnBuses(*component);
+    return result;
 }
 
 tresult PLUGIN_API GuardedComponent::setActive(TBool state)
@@ -147,7 +152,14 @@ tresult PLUGIN_API GuardedComponent::getState(IBStream* state)
 tresult PLUGIN_API GuardedComponent::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                         SpeakerArrangement* outputs, int32 numOuts)
 {
-    return processor->setBusArrangements(inputs, numIns, outputs, numOuts);
+    if (numIns < 0 || numOuts < 0 || numIns > component->getBusCount(kAudio, kInput)
+        || numOuts > component->getBusCount(kAudio, kOutput) || (numIns > 0 && inputs == nullptr)
+        || (numOuts > 0 && outputs == nullptr))
+        return kResultFalse;
+
+    const auto result = processor->setBusArrangements(inputs, numIns, outputs, numOuts);
+    admission.learnBuses(*component);
+    return result;
 }
 
 tresult PLUGIN_API GuardedComponent::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr)
@@ -172,7 +184,10 @@ tresult PLUGIN_API GuardedComponent::setupProcessing(ProcessSetup& setup)
 
     const auto result = processor->setupProcessing(setup);
     if (result == kResultOk)
+    {
         announcedMaxBlockSize.store(setup.maxSamplesPerBlock, std::memory_order_release);
+        admission.learnSampleSize(setup.symbolicSampleSize);
+    }
     return result;
 }
 
@@ -183,7 +198,12 @@ tresult PLUGIN_API GuardedComponent::setProcessing(TBool state)
 
 tresult PLUGIN_API GuardedComponent::process(ProcessData& data)
 {
-    return processInPieces(*processor, data, announcedMaxBlockSize.load(std::memory_order_acquire));
+    if (!admission.admits(data))
+        return kResultFalse;
+
+    ProcessData checked = data;
+    checked.inputParameterChanges = finiteChanges.over(data.inputParameterChanges);
+    return processInPieces(*processor, checked, announcedMaxBlockSize.load(std::memory_order_acquire));
 }
 
 uint32 PLUGIN_API GuardedComponent::getTailSamples()

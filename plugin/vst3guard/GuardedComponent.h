@@ -7,13 +7,22 @@
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include "BlockAdmission.h"
+#include "FiniteParameterChanges.h"
+
 // The audio component a host gets from our factory: the framework's
-// component, with three calls checked before it sees them.
+// component, with four calls checked before it sees them.
 //  - setState reads the host's whole stream and hands the framework only a
 //    state whose private-data trailer is sound (PrivateDataTrailer.h);
 //  - setupProcessing refuses a maximum block size of zero or less, or one no
 //    host uses (which would make the framework allocate gigabytes);
-//  - process hands a block longer than the announced maximum over in pieces.
+//  - setBusArrangements refuses (kResultFalse) more buses than the component
+//    has, a negative count or a missing array; the framework answers more
+//    buses with false, which reads as kResultOk;
+//  - process refuses a block that does not fit the component as set up
+//    (BlockAdmission.h), withholds non-finite parameter values
+//    (FiniteParameterChanges.h) and hands a block longer than the announced
+//    maximum over in pieces.
 // Every other call, and every interface the framework's component offers,
 // passes straight through, so hosts see the same component as before.
 namespace ostrel::vst3guard
@@ -118,6 +127,9 @@ private:
     // The maximum block size the framework last accepted; before any
     // setupProcessing the framework prepares for 1024 samples.
     std::atomic<Steinberg::int32> announcedMaxBlockSize{1024};
+    BlockAdmission admission;
+    // The host's parameter changes of the block in process (audio thread).
+    FiniteParameterChanges finiteChanges;
     std::atomic<Steinberg::uint32> references{1};
 };
 } // namespace ostrel::vst3guard

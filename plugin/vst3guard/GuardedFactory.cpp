@@ -6,6 +6,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include "GuardedComponent.h"
+#include "GuardedController.h"
 #include "InterfaceIds.h"
 
 using namespace Steinberg;
@@ -123,13 +124,13 @@ tresult PLUGIN_API GuardedFactory::setHostContext(FUnknown* context)
     return factory3 != nullptr ? factory3->setHostContext(context) : kNotImplemented;
 }
 
-bool GuardedFactory::isAudioComponentClass(FIDString cid)
+bool GuardedFactory::isClassOf(FIDString cid, const char* category)
 {
     for (int32 i = 0, count = factory->countClasses(); i < count; ++i)
     {
         PClassInfo info{};
         if (factory->getClassInfo(i, &info) == kResultOk && sameInterface(info.cid, reinterpret_cast<const char*>(cid))
-            && std::strcmp(info.category, kVstAudioEffectClass) == 0)
+            && std::strcmp(info.category, category) == 0)
             return true;
     }
 
@@ -138,7 +139,12 @@ bool GuardedFactory::isAudioComponentClass(FIDString cid)
 
 tresult PLUGIN_API GuardedFactory::createInstance(FIDString cid, FIDString iid, void** obj)
 {
-    if (cid == nullptr || iid == nullptr || obj == nullptr || !isAudioComponentClass(cid))
+    if (cid == nullptr || iid == nullptr || obj == nullptr)
+        return factory->createInstance(cid, iid, obj);
+
+    if (isClassOf(cid, kVstComponentControllerClass))
+        return createController(cid, iid, obj);
+    if (!isClassOf(cid, kVstAudioEffectClass))
         return factory->createInstance(cid, iid, obj);
 
     *obj = nullptr;
@@ -159,6 +165,21 @@ tresult PLUGIN_API GuardedFactory::createInstance(FIDString cid, FIDString iid, 
     static_cast<Vst::IAudioProcessor*>(audioProcessor)->release();
 
     auto* guarded = new GuardedComponent(component);
+    const auto handedOver = guarded->queryInterface(reinterpret_cast<const char*>(iid), obj);
+    guarded->release();
+    return handedOver;
+}
+
+tresult GuardedFactory::createController(FIDString cid, FIDString iid, void** obj)
+{
+    *obj = nullptr;
+    void* created = nullptr;
+    const auto result =
+        factory->createInstance(cid, reinterpret_cast<FIDString>(Vst::IEditController_iid), &created);
+    if (result != kResultOk || created == nullptr)
+        return result != kResultOk ? result : kResultFalse;
+
+    auto* guarded = new GuardedController(static_cast<Vst::IEditController*>(created));
     const auto handedOver = guarded->queryInterface(reinterpret_cast<const char*>(iid), obj);
     guarded->release();
     return handedOver;

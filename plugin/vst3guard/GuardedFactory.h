@@ -5,9 +5,9 @@
 #include <pluginterfaces/base/ipluginbase.h>
 
 // The module's factory as hosts see it: the framework's factory, with the
-// audio components it creates wrapped in GuardedComponent. Every class, its
-// information and every other instance (the edit controller) pass straight
-// through, so the module's identity is exactly the framework's.
+// audio components it creates wrapped in GuardedComponent and the edit
+// controllers in GuardedController. Every class and its information pass
+// straight through, so the module's identity is exactly the framework's.
 namespace ostrel::vst3guard
 {
 class GuardedFactory : public Steinberg::IPluginFactory3
@@ -39,7 +39,10 @@ public:
     Steinberg::tresult PLUGIN_API setHostContext(Steinberg::FUnknown* context) override;
 
 private:
-    bool isAudioComponentClass(Steinberg::FIDString cid);
+    // Whether `cid` is one of the factory's classes of `category`.
+    bool isClassOf(Steinberg::FIDString cid, const char* category);
+    // A framework controller of class `cid`, guarded, as interface `iid`.
+    Steinberg::tresult createController(Steinberg::FIDString cid, Steinberg::FIDString iid, void** obj);
 
     Steinberg::IPluginFactory* factory;
     Steinberg::IPluginFactory2* factory2 = nullptr;

@@ -4,13 +4,18 @@
 // case's result is printed, for the record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
+
+#include <pluginterfaces/vst/ivstprocesscontext.h>
 
 #include "ChildProcess.h"
 #include "CraftedComponentStates.h"
+#include "ParameterChanges.h"
 #include "RawModule.h"
 
 namespace
@@ -83,16 +88,28 @@ bool stateRoundTrip(IPluginFactory& factory, const ComponentState& c, std::strin
     return true;
 }
 
-// Stereo audio through the component with the given announced maximum and
-// host block length; the output of every sample, or nothing when refused.
-std::vector<float> processNoise(IPluginFactory& factory, Steinberg::int32 announcedMax, int hostBlock, int total,
-                                tresult& setupResult)
+// The instance set up as a host does for 32-bit blocks of at most
+// `maxBlock` samples, with its stereo buses switched on (the framework writes
+// no output bus the host has not switched on), and running. The result of
+// setupProcessing.
+tresult startProcessing(Instance& instance, Steinberg::int32 maxBlock = 512, double sampleRate = 48000.0)
 {
-    Instance instance(factory);
-    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, announcedMax, 48000.0};
-    setupResult = instance.processor->setupProcessing(setup);
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, maxBlock, sampleRate};
+    const auto result = instance.processor->setupProcessing(setup);
+    instance.component->activateBus(Vst::kAudio, Vst::kInput, 0, true);
+    instance.component->activateBus(Vst::kAudio, Vst::kOutput, 0, true);
     instance.component->setActive(true);
     instance.processor->setProcessing(true);
+    return result;
+}
+
+// Stereo audio through the component with the given announced maximum and
+// host block length; the output of every sample.
+std::vector<float> processNoise(IPluginFactory& factory, Steinberg::int32 announcedMax, int hostBlock, int total,
+                                tresult& setupResult, double sampleRate = 48000.0)
+{
+    Instance instance(factory);
+    setupResult = startProcessing(instance, announcedMax, sampleRate);
 
     std::vector<float> inL(total), inR(total), outL(total), outR(total);
     std::uint32_t noise = 99;
@@ -124,7 +141,263 @@ std::vector<float> processNoise(IPluginFactory& factory, Steinberg::int32 announ
     outL.insert(outL.end(), outR.begin(), outR.end());
     return outL;
 }
+
+// One block as a well-behaved host sends it: a stereo bus each way, the input
+// at a constant level, the output filled with a marker that processing
+// overwrites. A case bends it before it is sent.
+struct StereoBlock
+{
+    static constexpr float marker = 1234.5f;
+
+    explicit StereoBlock(int samples)
+        : inL(samples, 0.25f)
+        , inR(samples, 0.25f)
+        , extra(samples, 0.25f)
+        , outL(samples, marker)
+        , outR(samples, marker)
+    {
+        input[0].numChannels = input[1].numChannels = output.numChannels = 2;
+        input[0].channelBuffers32 = input[1].channelBuffers32 = ins;
+        output.channelBuffers32 = outs;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = samples;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = input;
+        data.outputs = &output;
+    }
+
+    bool outputUntouched() const
+    {
+        for (std::size_t i = 0; i < outL.size(); ++i)
+            if (outL[i] != marker || outR[i] != marker)
+                return false;
+        return true;
+    }
+
+    bool outputFinite() const
+    {
+        for (std::size_t i = 0; i < outL.size(); ++i)
+            if (!std::isfinite(outL[i]) || !std::isfinite(outR[i]) || outL[i] == marker)
+                return false;
+        return true;
+    }
+
+    std::vector<float> inL, inR, extra, outL, outR;
+    float* ins[3] = {inL.data(), inR.data(), extra.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    // A second input bus, for a host that sends more buses than there are.
+    Vst::AudioBusBuffers input[2], output;
+    Vst::ProcessData data;
+};
+
+// A block the front door must refuse without touching the host's output.
+bool refusedUntouched(Instance& instance, StereoBlock& block, std::string& message)
+{
+    const auto result = instance.processor->process(block.data);
+    if (result == kResultOk)
+        message = "the block was accepted";
+    else if (!block.outputUntouched())
+        message = "the refused block wrote the output";
+    return result != kResultOk && block.outputUntouched();
+}
+
+// The VST3 number of a parameter: the framework's string hash of its
+// identifier with the top bit cleared.
+Vst::ParamID parameterNumber(const char* identifier)
+{
+    std::uint32_t hash = 0;
+    for (const char* c = identifier; *c != 0; ++c)
+        hash = 31 * hash + (std::uint8_t)*c;
+    return hash & 0x7fffffff;
+}
+
+// The saved value of one parameter as the state's text has it, or "" when
+// the state lacks it.
+std::string savedValue(const std::string& state, const std::string& identifier)
+{
+    const auto element = state.find("id=\"" + identifier + "\"");
+    const auto value = state.find("value=\"", element);
+    if (element == std::string::npos || value == std::string::npos)
+        return {};
+    const auto start = value + 7;
+    return state.substr(start, state.find('"', start) - start);
+}
+
+// After the user set inputGain to 0.25 and the host then sent `hostile` for
+// it: the saved state must hold no non-finite text and still the 0.25, and
+// must load into a fresh instance and save again unchanged.
+bool userValueSurvives(IPluginFactory& factory, Instance& instance, std::string& message)
+{
+    const auto saved = instance.state();
+    Instance reloaded(factory);
+    reloaded.restore(saved);
+
+    const auto blob = blobOf(saved);
+    if (blob.find("nan") != std::string::npos || blob.find("inf") != std::string::npos)
+        message = "the state holds a non-finite value";
+    else if (savedValue(saved, "inputGain") != "0.25")
+        message = "inputGain was saved as \"" + savedValue(saved, "inputGain") + "\"";
+    else if (blobOf(reloaded.state()) != blobOf(saved))
+        message = "the state does not reload to the user's values";
+    return message.empty();
+}
+
+// inputGain set to 0.25 and then to `hostile` through a block's parameter
+// changes (`flush`: in 0-sample blocks without buses, the parameter flush).
+bool hostileValueThroughBlocks(IPluginFactory& factory, double hostile, bool flush, std::string& message)
+{
+    Instance instance(factory);
+    startProcessing(instance);
+    for (double value : {0.25, hostile})
+    {
+        bare_host::ParameterChanges changes;
+        changes.set(parameterNumber("inputGain"), value);
+        StereoBlock block(256);
+        block.data.inputParameterChanges = &changes;
+        if (flush)
+        {
+            block.data.numSamples = block.data.numInputs = block.data.numOutputs = 0;
+            block.data.inputs = block.data.outputs = nullptr;
+        }
+        if (instance.processor->process(block.data) != kResultOk || (!flush && !block.outputFinite()))
+        {
+            message = "a block with a parameter change failed";
+            return false;
+        }
+    }
+    return userValueSurvives(factory, instance, message);
+}
+
+// inputGain set to 0.25 and then to `hostile` on the edit controller.
+bool hostileValueThroughController(IPluginFactory& factory, double hostile, std::string& message)
+{
+    Instance instance(factory);
+    const auto id = parameterNumber("inputGain");
+    instance.controller->setParamNormalized(id, 0.25);
+    instance.controller->setParamNormalized(id, hostile);
+    if (instance.controller->getParamNormalized(id) != 0.25)
+    {
+        message = "the controller does not show the user's value";
+        return false;
+    }
+    return userValueSurvives(factory, instance, message);
+}
+
+// setBusArrangements must refuse what it cannot take, with kResultFalse.
+bool arrangementRefused(Instance& instance, int32 buses, bool nullArrays, std::string& message)
+{
+    Vst::SpeakerArrangement stereo[8];
+    std::fill(std::begin(stereo), std::end(stereo), Vst::SpeakerArr::kStereo);
+    if (instance.processor->setBusArrangements(nullArrays ? nullptr : stereo, buses, nullArrays ? nullptr : stereo,
+                                               buses)
+        != kResultFalse)
+    {
+        message = "the arrangement was not refused";
+        return false;
+    }
+    if (instance.processor->setBusArrangements(stereo, 1, stereo, 1) != kResultOk)
+    {
+        message = "stereo in and out is refused afterwards";
+        return false;
+    }
+    return true;
+}
 } // namespace
+
+// Process and parameter calls a careless host makes. A block the component
+// cannot take as it stands is refused (not kResultOk) with the host's output
+// untouched; a non-finite parameter value leaves the parameter as it was.
+TEST(HostileHost, CarelessProcessAndParameterCalls)
+{
+    using Check = std::function<bool(IPluginFactory&, Instance&, std::string&)>;
+    struct Case
+    {
+        const char* what;
+        Check check;
+    };
+    const auto refusedBlock = [](int samples, std::function<void(StereoBlock&)> bend) -> Check
+    {
+        return [samples, bend](IPluginFactory&, Instance& instance, std::string& message)
+        {
+            startProcessing(instance);
+            StereoBlock block(samples);
+            bend(block);
+            return refusedUntouched(instance, block, message);
+        };
+    };
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+
+    const Case cases[] = {
+        {"1 input bus, null input array", refusedBlock(256, [](StereoBlock& b) { b.data.inputs = nullptr; })},
+        {"1 output bus, null output array", refusedBlock(256, [](StereoBlock& b) { b.data.outputs = nullptr; })},
+        {"1 output bus, null output array, 0 samples",
+         refusedBlock(0, [](StereoBlock& b) { b.data.outputs = nullptr; })},
+        {"1 input bus, null input array, 2048 samples",
+         refusedBlock(2048, [](StereoBlock& b) { b.data.inputs = nullptr; })},
+        {"-1 input buses", refusedBlock(256, [](StereoBlock& b) { b.data.numInputs = -1; })},
+        {"an output bus of -1 channels", refusedBlock(256, [](StereoBlock& b) { b.output.numChannels = -1; })},
+        {"an input bus of -1 channels, 2048 samples",
+         refusedBlock(2048, [](StereoBlock& b) { b.input[0].numChannels = -1; })},
+        {"3 channels on the stereo input bus", refusedBlock(256, [](StereoBlock& b) { b.input[0].numChannels = 3; })},
+        {"2 input buses", refusedBlock(256, [](StereoBlock& b) { b.data.numInputs = 2; })},
+        {"64-bit samples after a 32-bit set-up",
+         refusedBlock(256, [](StereoBlock& b) { b.data.symbolicSampleSize = Vst::kSample64; })},
+        {"64-bit samples after a 32-bit set-up, 2048 samples",
+         refusedBlock(2048, [](StereoBlock& b) { b.data.symbolicSampleSize = Vst::kSample64; })},
+        {"sample times near the int64 limit, 2048 samples",
+         [](IPluginFactory&, Instance& instance, std::string& message)
+         {
+             startProcessing(instance);
+             Vst::ProcessContext context{};
+             context.sampleRate = 48000.0;
+             context.projectTimeSamples = context.continousTimeSamples = std::numeric_limits<int64>::max() - 100;
+             StereoBlock block(2048);
+             block.data.processContext = &context;
+             if (instance.processor->process(block.data) != kResultOk || !block.outputFinite())
+                 message = "the block was not processed";
+             return message.empty();
+         }},
+        {"the parameter flush: 0 samples, no buses, null arrays",
+         [](IPluginFactory& factory, Instance&, std::string& message)
+         { return hostileValueThroughBlocks(factory, 0.25, true, message); }},
+        {"inputParameterChanges: NaN", [nan](IPluginFactory& factory, Instance&, std::string& message)
+         { return hostileValueThroughBlocks(factory, nan, false, message); }},
+        {"inputParameterChanges: -inf in the parameter flush",
+         [inf](IPluginFactory& factory, Instance&, std::string& message)
+         { return hostileValueThroughBlocks(factory, -inf, true, message); }},
+        {"setParamNormalized: NaN", [nan](IPluginFactory& factory, Instance&, std::string& message)
+         { return hostileValueThroughController(factory, nan, message); }},
+        {"setParamNormalized: +inf", [inf](IPluginFactory& factory, Instance&, std::string& message)
+         { return hostileValueThroughController(factory, inf, message); }},
+        {"setBusArrangements: 5 buses each way", [](IPluginFactory&, Instance& instance, std::string& message)
+         { return arrangementRefused(instance, 5, false, message); }},
+        {"setBusArrangements: 1 bus each way, null arrays",
+         [](IPluginFactory&, Instance& instance, std::string& message)
+         { return arrangementRefused(instance, 1, true, message); }},
+        {"setBusArrangements: -1 buses each way", [](IPluginFactory&, Instance& instance, std::string& message)
+         { return arrangementRefused(instance, -1, false, message); }},
+    };
+
+    std::printf("process and parameter calls:\n");
+    for (const auto& c : cases)
+    {
+        const auto result = withModule(
+            [&c](IPluginFactory& factory, std::string& message)
+            {
+                Instance instance(factory);
+                if (!instance.valid())
+                {
+                    message = "no instance";
+                    return false;
+                }
+                return c.check(factory, instance, message);
+            });
+        report(c.what, result);
+        EXPECT_EQ(result.outcome, Outcome::passed) << c.what << ": " << result.message;
+    }
+}
 
 TEST(HostileHost, CraftedComponentStatesNeitherCrashNorHangAndAlwaysReload)
 {
@@ -185,11 +458,20 @@ TEST(HostileHost, CarelessBlockSizes)
                         message = "output not finite or out of range";
                         return false;
                     }
+                if (std::all_of(out.begin(), out.end(), [](float x) { return x == 0.0f; }))
+                {
+                    message = "no output was written";
+                    return false;
+                }
 
-                // The same audio in blocks the wrapper expects (its default of
-                // 1024 when the maximum was refused).
-                const int expectedBlock = c.refused ? 1024 : c.announced;
-                if (out != processNoise(factory, c.refused ? 1024 : c.announced, expectedBlock, total, referenceSetup))
+                // The same audio in blocks the wrapper expects; when the
+                // maximum was refused, the host's blocks (not over the
+                // wrapper's default maximum of 1024) at the wrapper's default
+                // rate of 44.1 kHz.
+                const auto reference =
+                    c.refused ? processNoise(factory, 1024, c.hostBlock, total, referenceSetup, 44100.0)
+                              : processNoise(factory, c.announced, c.announced, total, referenceSetup);
+                if (out != reference)
                 {
                     message = "not the audio of blocks of the announced maximum";
                     return false;

@@ -1,0 +1,123 @@
+#include "GuardedController.h"
+
+#include <cmath>
+
+#include "InterfaceIds.h"
+
+namespace ostrel::vst3guard
+{
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+GuardedController::GuardedController(IEditController* wrapped)
+    : controller(wrapped)
+{
+}
+
+GuardedController::~GuardedController()
+{
+    controller->release();
+}
+
+tresult PLUGIN_API GuardedController::queryInterface(const TUID iid, void** obj)
+{
+    if (obj == nullptr)
+        return kInvalidArgument;
+
+    *obj = nullptr;
+
+    if (!sameInterface(iid, FUnknown_iid) && !sameInterface(iid, IPluginBase_iid)
+        && !sameInterface(iid, IEditController_iid))
+        return controller->queryInterface(iid, obj);
+
+    *obj = static_cast<IEditController*>(this);
+    addRef();
+    return kResultOk;
+}
+
+uint32 PLUGIN_API GuardedController::addRef()
+{
+    return ++references;
+}
+
+uint32 PLUGIN_API GuardedController::release()
+{
+    const auto left = --references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+tresult PLUGIN_API GuardedController::initialize(FUnknown* context)
+{
+    return controller->initialize(context);
+}
+tresult PLUGIN_API GuardedController::terminate()
+{
+    return controller->terminate();
+}
+
+tresult PLUGIN_API GuardedController::setComponentState(IBStream* state)
+{
+    return controller->setComponentState(state);
+}
+tresult PLUGIN_API GuardedController::setState(IBStream* state)
+{
+    return controller->setState(state);
+}
+tresult PLUGIN_API GuardedController::getState(IBStream* state)
+{
+    return controller->getState(state);
+}
+int32 PLUGIN_API GuardedController::getParameterCount()
+{
+    return controller->getParameterCount();
+}
+
+tresult PLUGIN_API GuardedController::getParameterInfo(int32 paramIndex, ParameterInfo& info)
+{
+    return controller->getParameterInfo(paramIndex, info);
+}
+
+tresult PLUGIN_API GuardedController::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
+{
+    return controller->getParamStringByValue(id, valueNormalized, string);
+}
+
+tresult PLUGIN_API GuardedController::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized)
+{
+    return controller->getParamValueByString(id, string, valueNormalized);
+}
+
+ParamValue PLUGIN_API GuardedController::normalizedParamToPlain(ParamID id, ParamValue valueNormalized)
+{
+    return controller->normalizedParamToPlain(id, valueNormalized);
+}
+
+ParamValue PLUGIN_API GuardedController::plainParamToNormalized(ParamID id, ParamValue plainValue)
+{
+    return controller->plainParamToNormalized(id, plainValue);
+}
+
+ParamValue PLUGIN_API GuardedController::getParamNormalized(ParamID id)
+{
+    return controller->getParamNormalized(id);
+}
+
+tresult PLUGIN_API GuardedController::setParamNormalized(ParamID id, ParamValue value)
+{
+    if (!std::isfinite(value))
+        return kInvalidArgument;
+    return controller->setParamNormalized(id, value);
+}
+
+tresult PLUGIN_API GuardedController::setComponentHandler(IComponentHandler* handler)
+{
+    return controller->setComponentHandler(handler);
+}
+
+IPlugView* PLUGIN_API GuardedController::createView(FIDString name)
+{
+    return controller->createView(name);
+}
+} // namespace ostrel::vst3guard

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+// The edit controller a host gets from our factory: the framework's
+// controller, with setParamNormalized checked before it sees it. The
+// framework clamps the value into 0..1, which lets a NaN through to the
+// parameter, where it stays, is saved as "nan" and loads back as the
+// default; a value that is not a finite number is refused and the parameter
+// keeps its value. Every other call, and every other interface the
+// framework's controller offers, passes straight through.
+namespace ostrel::vst3guard
+{
+class GuardedController : public Steinberg::Vst::IEditController
+{
+public:
+    // Takes over the caller's reference to `controller`. The new object holds
+    // one reference for the caller.
+    explicit GuardedController(Steinberg::Vst::IEditController* controller);
+    virtual ~GuardedController();
+
+    GuardedController(const GuardedController&) = delete;
+    GuardedController& operator=(const GuardedController&) = delete;
+
+    // FUnknown: IEditController (and its bases) from this object; anything
+    // else from the framework's controller.
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override;
+    Steinberg::uint32 PLUGIN_API release() override;
+
+    // IPluginBase
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    Steinberg::tresult PLUGIN_API terminate() override;
+
+    // IEditController
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+    Steinberg::int32 PLUGIN_API getParameterCount() override;
+    Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
+                                                   Steinberg::Vst::ParameterInfo& info) override;
+    Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
+                                                        Steinberg::Vst::ParamValue valueNormalized,
+                                                        Steinberg::Vst::String128 string) override;
+    Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id, Steinberg::Vst::TChar* string,
+                                                        Steinberg::Vst::ParamValue& valueNormalized) override;
+    Steinberg::Vst::ParamValue PLUGIN_API normalizedParamToPlain(Steinberg::Vst::ParamID id,
+                                                                 Steinberg::Vst::ParamValue valueNormalized) override;
+    Steinberg::Vst::ParamValue PLUGIN_API plainParamToNormalized(Steinberg::Vst::ParamID id,
+                                                                 Steinberg::Vst::ParamValue plainValue) override;
+    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
+    // kInvalidArgument, leaving the parameter as it is, for a value that is
+    // not a finite number.
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
+                                                     Steinberg::Vst::ParamValue value) override;
+    Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+
+private:
+    Steinberg::Vst::IEditController* controller;
+    std::atomic<Steinberg::uint32> references{1};
+};
+} // namespace ostrel::vst3guard
