@@ -21,7 +21,7 @@ public:
 
     // The host's display scales the window follows: from a quarter to 500 %,
     // the largest scale desktop systems offer (at the largest editor scale a
-    // window of 6300 x 2960 pixels). Any other scale is refused and the
+    // window of 6300 x 2800 pixels). Any other scale is refused and the
     // window keeps the one it has.
     static constexpr double minHostScale = 0.25;
     static constexpr double maxHostScale = 5.0;

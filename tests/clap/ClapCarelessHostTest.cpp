@@ -30,8 +30,8 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 void runCase(const std::string& what, const std::function<bool(std::string&)>& body)
 {
     const auto result = hostile::runInChild(body, timeLimitSeconds);
-    std::printf("  %-60s %s%s%s\n", what.c_str(), hostile::describe(result.outcome),
-                result.message.empty() ? "" : ": ", result.message.c_str());
+    std::printf("  %-60s %s%s%s\n", what.c_str(), hostile::describe(result.outcome), result.message.empty() ? "" : ": ",
+                result.message.c_str());
     EXPECT_EQ(result.outcome, Outcome::passed) << what << ": " << result.message;
 }
 
@@ -73,10 +73,10 @@ TEST(ClapCarelessHost, NullChannelPointersRefuseTheBlockAndTouchNothing)
     struct Case
     {
         const char* what;
-        bool input;       // which port's array holds the null entry
-        int channel;      // which entry
-        bool monoInput;   // the input port has one channel
-        bool inPlace;     // input and output share the buffers
+        bool input;     // which port's array holds the null entry
+        int channel;    // which entry
+        bool monoInput; // the input port has one channel
+        bool inPlace;   // input and output share the buffers
     };
     const Case cases[] = {
         {"a null left output channel", false, 0, false, false},
@@ -136,8 +136,8 @@ TEST(ClapCarelessHost, NonFiniteParameterValuesChangeNothing)
     for (const auto route : {Route::processEvent, Route::flushEvent})
         for (const double bad : {notANumber, -notANumber, infinity, -infinity})
         {
-            const std::string what = std::string(route == Route::processEvent ? "a value event of " : "a flush of ")
-                                     + number(bad);
+            const std::string what =
+                std::string(route == Route::processEvent ? "a value event of " : "a flush of ") + number(bad);
             runCase(what,
                     [route, bad](std::string& message)
                     {
@@ -192,8 +192,7 @@ TEST(ClapCarelessHost, NonFiniteParameterValuesChangeNothing)
                         double value = 0.5;
                         if (instance.params().textToValue(&instance.get(), instance.idOf(name), text, &value)
                             && !(value >= 0.0 && value <= 1.0))
-                            return fail(message, std::string(name) + " parses \"" + text + "\" as "
-                                                     + number(value));
+                            return fail(message, std::string(name) + " parses \"" + text + "\" as " + number(value));
                     }
                 return true;
             });
@@ -209,9 +208,9 @@ TEST(ClapCarelessHost, WindowScalesBeyondAnyDisplayAreRefused)
         bool taken;
     };
     const Case cases[] = {
-        {1.0, true},   {1.25, true},  {2.0, true},    {5.0, true},   {0.25, true},  {100.0, false}, {5.01, false},
-        {1e9, false},  {infinity, false}, {-infinity, false}, {notANumber, false},  {0.0, false},  {-1.0, false},  {0.2, false},
-        {1e-9, false}, {1e-300, false},
+        {1.0, true},   {1.25, true}, {2.0, true},       {5.0, true},        {0.25, true},        {100.0, false},
+        {5.01, false}, {1e9, false}, {infinity, false}, {-infinity, false}, {notANumber, false}, {0.0, false},
+        {-1.0, false}, {0.2, false}, {1e-9, false},     {1e-300, false},
     };
 
     // One window for the whole table: building the editor is what costs.
@@ -255,9 +254,9 @@ TEST(ClapCarelessHost, SampleRatesTheEngineIsNotBuiltForAreRefused)
         bool taken;
     };
     const Case cases[] = {
-        {8000.0, true},    {44100.0, true}, {192000.0, true}, {768000.0, true}, {infinity, false},
-        {-infinity, false}, {notANumber, false},    {1e300, false},   {768001.0, false}, {1e7, false},
-        {0.0, false},      {-48000.0, false}, {1.0, false},   {7999.0, false},
+        {8000.0, true},     {44100.0, true},     {192000.0, true}, {768000.0, true},  {infinity, false},
+        {-infinity, false}, {notANumber, false}, {1e300, false},   {768001.0, false}, {1e7, false},
+        {0.0, false},       {-48000.0, false},   {1.0, false},     {7999.0, false},
     };
 
     std::printf("sample rates:\n");

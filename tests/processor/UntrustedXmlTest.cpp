@@ -126,12 +126,10 @@ TEST(UntrustedXml, RefusesTextsTheParserWouldCutShortSilently)
          header + "<OstrelParams stateVersion=\"2\" model=LEGACY>" + params + "</OstrelParams>"},
         {"an unquoted value on a parameter",
          "<OstrelParams stateVersion=\"2\"><PARAM id=\"inputGain\" value=0.25/>" + params + "</OstrelParams>"},
-        {"an unquoted value before the end of the tag",
-         "<OstrelParams stateVersion=\"2\" model=MIXER/>"},
+        {"an unquoted value before the end of the tag", "<OstrelParams stateVersion=\"2\" model=MIXER/>"},
         {"no value before '>'", "<OstrelParams stateVersion=\"2\" model=>" + params + "</OstrelParams>"},
         {"no value before \"/>\"", "<OstrelParams>" + params + "<PARAM id=\"wear\" value=/></OstrelParams>"},
-        {"no value before the next attribute",
-         "<OstrelParams model= stateVersion=\"2\">" + params + "</OstrelParams>"},
+        {"no value before the next attribute", "<OstrelParams model= stateVersion=\"2\">" + params + "</OstrelParams>"},
         {"a second root element", "<OstrelParams stateVersion=\"2\"/><OstrelParams>" + params + "</OstrelParams>"},
     };
 
