@@ -99,7 +99,7 @@ TEST(UntrustedXml, RefusesWhatTheParserCannotBeTrustedWith)
         {"an unterminated tag", "<OstrelParams"},
         {"an attribute without '=' or value", "<OstrelParams model/>"},
         {"junk between attributes", "<OstrelParams stateVersion=\"2\" , model=\"MIXER\"/>"},
-        {"a tag name missing", "< OstrelParams/>"},
+        {"white space before the tag name", "< OstrelParams/>"},
         {"not XML", "hello"},
         {"empty", ""},
         {"over 1 MiB", "<OstrelParams a=\"" + repeated("x", 1 << 20) + "\"/>"},
