@@ -15,7 +15,7 @@ void OstrelDSP::prepare(double newSampleRate)
     serviceReseedRequest();
     sanitiseParameterMirrors();
 
-    if (std::isfinite(newSampleRate) && newSampleRate >= kMinSampleRate)
+    if (isUsableSampleRate(newSampleRate))
         sampleRate = newSampleRate;
 
     crosstalk.reset();

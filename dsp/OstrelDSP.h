@@ -48,14 +48,26 @@ public:
 
     // Readies the engine for a sample rate: clears, reseeds, picks the
     // oversampling factor and smear length, snaps the smoothers and the
-    // crossfades, computes every coefficient. A rate that is not finite or
-    // below kMinSampleRate keeps the previous rate.
+    // crossfades, computes every coefficient. A rate that isUsableSampleRate
+    // refuses keeps the previous rate.
     void prepare(double newSampleRate);
 
     // Lowest sample rate the engine accepts. Far below any audio rate the
     // filter designs leave their stable range (a few hertz give output of
     // 1e28), so such a rate is refused like a negative one.
     static constexpr double kMinSampleRate = 8000.0;
+
+    // Highest sample rate the engine accepts: four times the highest rate
+    // hosts commonly run (192 kHz). Its fixed lines hold it (the 4 ms smear
+    // fits its 4096-sample line up to about 1 MHz); at rates far beyond (a
+    // host's 1e300) the output falls silent, so they are refused like a low one.
+    static constexpr double kMaxSampleRate = 768000.0;
+
+    // A rate prepare() takes: finite and from kMinSampleRate to kMaxSampleRate.
+    static constexpr bool isUsableSampleRate(double rate) noexcept
+    {
+        return rate >= kMinSampleRate && rate <= kMaxSampleRate; // false for NaN
+    }
 
     // Clears all signal state, reseeds, parks the meter and snaps the smoothed
     // controls to the parameter mirrors.

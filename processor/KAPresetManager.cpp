@@ -79,14 +79,20 @@ juce::StringArray KAPresetManager::getPresetNames() const
     return names;
 }
 
-void KAPresetManager::loadPreset(int index)
+bool KAPresetManager::loadPreset(int index)
 {
     if (index < 0 || index >= (int)presets.size())
-        return;
+        return false;
+
+    // A preset whose text is refused applies nothing, so it does not become
+    // current either: the name shown and its modified mark keep describing
+    // the parameters as they are.
+    if (!applyPreset(presets[(size_t)index]))
+        return false;
 
     currentIndex = index;
-    applyPreset(presets[(size_t)index]);
     clearModified();
+    return true;
 }
 
 bool KAPresetManager::saveUserPreset(const juce::String& name)
@@ -176,12 +182,12 @@ void KAPresetManager::parameterChanged(const juce::String&, float)
         dirty.store(true, std::memory_order_release);
 }
 
-void KAPresetManager::applyPreset(const KAPreset& preset)
+bool KAPresetManager::applyPreset(const KAPreset& preset)
 {
-    applyStateText(preset.xml);
+    return applyStateText(preset.xml);
 }
 
-void KAPresetManager::applyStateText(const juce::String& xmlText)
+bool KAPresetManager::applyStateText(const juce::String& xmlText)
 {
     // The replacement and the realignment notify the listeners synchronously;
     // `loading` keeps those changes from marking the preset as modified.
@@ -196,6 +202,7 @@ void KAPresetManager::applyStateText(const juce::String& xmlText)
     }
 
     loading.store(false, std::memory_order_release);
+    return state.isValid();
 }
 
 juce::String KAPresetManager::currentStateXml() const

@@ -32,8 +32,11 @@ public:
     juce::String getCurrentPresetName() const;
     juce::StringArray getPresetNames() const;
 
-    // Makes the preset current and applies it; the modified mark is cleared.
-    void loadPreset(int index);
+    // Applies the preset and makes it current; the modified mark is cleared.
+    // False, changing nothing (not the current preset, not its mark), for an
+    // index outside the list or a preset whose text is refused (an unreadable
+    // or empty file, junk, a damaged state).
+    bool loadPreset(int index);
 
     // Stores the live state as the user preset `name` (a trimmed name that
     // ka::isSafePresetName accepts). False, with the list, the current preset
@@ -78,8 +81,10 @@ public:
 private:
     void loadFactoryPresets();
     void scanUserPresets();
-    void applyPreset(const KAPreset& preset);
-    void applyStateText(const juce::String& xmlText);
+    // Replace the parameter state; false, with nothing changed, for a
+    // refused text.
+    bool applyPreset(const KAPreset& preset);
+    bool applyStateText(const juce::String& xmlText);
     juce::String currentStateXml() const;
     void clearModified();
 

@@ -89,17 +89,39 @@ bool hasOnlyCharacterReferences(std::string_view text)
     return true;
 }
 
+bool isTagWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// How many elements and attributes a text holds, counted by the walk below
+// before the parse and counted again in what the parser built after it.
+struct MarkupShape
+{
+    std::size_t elements = 0;
+    std::size_t attributes = 0;
+
+    bool operator==(const MarkupShape&) const = default;
+};
+
 // Walks the markup the way the framework's parser does and checks that it
 // stays within the nesting and the constructs our trees use. Comments,
 // processing instructions (before the root only) and CDATA sections are
 // skipped to their ends, quoted attribute values to their closing quote, so a
 // '>' or "/>" inside them cannot mislead the count.
-bool hasSafeMarkup(std::string_view text, int maxDepth)
+//
+// A start tag must be exactly a name, then attributes of the form
+// name = "value" (or 'value'), then '>' or "/>". The parser stops without any
+// error at an attribute whose value is not quoted (model=LEGACY) or missing
+// (model=>), and keeps what it has read so far: the rest of the element and
+// all that follows it would be lost without a word. Only one root element.
+// Returns the shape of the text, or nothing when it is refused.
+std::optional<MarkupShape> safeMarkupShape(std::string_view text, int maxDepth)
 {
     int depth = 0;
     std::size_t at = 0;
     std::vector<std::string_view> attributeNames;
-    bool seenElement = false;
+    MarkupShape shape;
 
     const auto skipPast = [&](std::size_t from, std::string_view terminator)
     {
@@ -109,6 +131,18 @@ bool hasSafeMarkup(std::string_view text, int maxDepth)
         at = end + terminator.size();
         return true;
     };
+    const auto skipWhiteSpace = [&text](std::size_t k)
+    {
+        while (k < text.size() && isTagWhiteSpace(text[k]))
+            ++k;
+        return k;
+    };
+    const auto endOfName = [&text](std::size_t k)
+    {
+        while (k < text.size() && isNameByte(text[k]))
+            ++k;
+        return k;
+    };
 
     while ((at = text.find('<', at)) != std::string_view::npos)
     {
@@ -117,107 +151,110 @@ bool hasSafeMarkup(std::string_view text, int maxDepth)
         if (rest.starts_with("<!--"))
         {
             if (!skipPast(at + 4, "-->"))
-                return false;
+                return std::nullopt;
         }
         else if (rest.starts_with("<![CDATA["))
         {
             if (!skipPast(at + 9, "]]>"))
-                return false;
+                return std::nullopt;
         }
         else if (rest.starts_with("<!"))
         {
-            return false; // DOCTYPE, ENTITY and every other declaration
+            return std::nullopt; // DOCTYPE, ENTITY and every other declaration
         }
         else if (rest.starts_with("<?"))
         {
             // Only before the root (the XML declaration): inside an element the
             // parser skips a processing instruction, then steps back in front
             // of it to read the text that follows, forever.
-            if (seenElement || !skipPast(at + 2, "?>"))
-                return false;
+            if (shape.elements > 0 || !skipPast(at + 2, "?>"))
+                return std::nullopt;
         }
         else if (rest.starts_with("</"))
         {
             if (depth == 0 || !skipPast(at + 2, ">"))
-                return false;
+                return std::nullopt;
             --depth;
         }
         else
         {
-            // A start tag: runs to "/>" (empty element) or '>' (element with content).
-            seenElement = true;
-            std::size_t k = at + 1;
-            std::string_view lastName;
-            std::size_t nameStart = std::string_view::npos;
+            // A second root element would be dropped by the parser unseen.
+            if (depth == 0 && shape.elements > 0)
+                return std::nullopt;
+            ++shape.elements;
+
+            std::size_t k = endOfName(at + 1);
+            if (k == at + 1)
+                return std::nullopt;
             attributeNames.clear();
 
             for (;;)
             {
-                if (k >= text.size() || text[k] == '<')
-                    return false;
+                const auto afterWhiteSpace = skipWhiteSpace(k);
+                if (afterWhiteSpace >= text.size())
+                    return std::nullopt;
+                k = afterWhiteSpace;
 
-                const char c = text[k];
-
-                if (isNameByte(c))
+                if (text[k] == '>' || text.substr(k).starts_with("/>"))
                 {
-                    if (nameStart == std::string_view::npos)
-                        nameStart = k;
-                    ++k;
-                    continue;
-                }
-                if (nameStart != std::string_view::npos)
-                {
-                    lastName = text.substr(nameStart, k - nameStart);
-                    nameStart = std::string_view::npos;
-                }
-
-                if (c == '=')
-                {
-                    // Each attribute once, and no more of them than any of our
-                    // elements has. A tree reads "base64:name" as "name".
-                    if (lastName.starts_with("base64:"))
-                        lastName.remove_prefix(7);
-                    if (std::find(attributeNames.begin(), attributeNames.end(), lastName) != attributeNames.end()
-                        || attributeNames.size() == maxAttributesPerElement)
-                        return false;
-                    attributeNames.push_back(lastName);
-                    ++k;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    // No '<' inside a value (writers escape it): so every '<' of
-                    // the text is markup here and for the parser alike, even
-                    // where the parser gives up on a tag early and reads on
-                    // from inside what this walk takes for a value.
-                    const auto closingQuote = text.find(c, k + 1);
-                    if (closingQuote == std::string_view::npos
-                        || text.substr(k + 1, closingQuote - k - 1).find('<') != std::string_view::npos)
-                        return false;
-                    k = closingQuote + 1;
-                }
-                else if (c == '/' && k + 1 < text.size() && text[k + 1] == '>')
-                {
+                    // A start tag: runs to "/>" (empty element) or '>' (element with content).
+                    const bool hasContent = text[k] == '>';
                     if (depth + 1 > maxDepth)
-                        return false;
-                    at = k + 2;
+                        return std::nullopt;
+                    if (hasContent)
+                        ++depth;
+                    at = k + (hasContent ? 1 : 2);
                     break;
                 }
-                else if (c == '>')
-                {
-                    if (++depth > maxDepth)
-                        return false;
-                    at = k + 1;
-                    break;
-                }
-                else
-                {
-                    ++k;
-                }
+
+                const auto nameEnd = endOfName(k);
+                if (nameEnd == k)
+                    return std::nullopt; // neither an attribute nor the end of the tag
+                auto name = text.substr(k, nameEnd - k);
+
+                k = skipWhiteSpace(nameEnd);
+                if (k >= text.size() || text[k] != '=')
+                    return std::nullopt;
+                k = skipWhiteSpace(k + 1);
+                if (k >= text.size() || (text[k] != '"' && text[k] != '\''))
+                    return std::nullopt; // a value without quotes, or none at all
+
+                // No '<' inside a value (writers escape it): so every '<' of
+                // the text is markup here and for the parser alike.
+                const auto closingQuote = text.find(text[k], k + 1);
+                if (closingQuote == std::string_view::npos
+                    || text.substr(k + 1, closingQuote - k - 1).find('<') != std::string_view::npos)
+                    return std::nullopt;
+                k = closingQuote + 1;
+
+                // Each attribute once, and no more of them than any of our
+                // elements has. A tree reads "base64:name" as "name".
+                if (name.starts_with("base64:"))
+                    name.remove_prefix(7);
+                if (std::find(attributeNames.begin(), attributeNames.end(), name) != attributeNames.end()
+                    || attributeNames.size() == maxAttributesPerElement)
+                    return std::nullopt;
+                attributeNames.push_back(name);
+                ++shape.attributes;
             }
         }
     }
 
-    return true;
+    return shape;
+}
+
+// The shape of what the parser built (text elements are not counted).
+MarkupShape shapeOf(const juce::XmlElement& element)
+{
+    MarkupShape shape{1, (std::size_t)element.getNumAttributes()};
+    for (const auto* child : element.getChildIterator())
+        if (!child->isTextElement())
+        {
+            const auto inner = shapeOf(*child);
+            shape.elements += inner.elements;
+            shape.attributes += inner.attributes;
+        }
+    return shape;
 }
 
 // Well-formed UTF-8 in the strict sense: no overlong forms, no encoded
@@ -265,10 +302,13 @@ bool isStrictUtf8(std::string_view text)
     return true;
 }
 
-bool isSafeXmlText(std::string_view text)
+// The shape of a text that may go to the parser, or nothing.
+std::optional<MarkupShape> safeXmlTextShape(std::string_view text)
 {
-    return text.size() <= maxUntrustedXmlBytes && isStrictUtf8(text) && hasOnlyCharacterReferences(text)
-           && hasSafeMarkup(text, maxUntrustedXmlDepth);
+    if (text.size() > maxUntrustedXmlBytes || !isStrictUtf8(text) || !hasOnlyCharacterReferences(text))
+        return std::nullopt;
+
+    return safeMarkupShape(text, maxUntrustedXmlDepth);
 }
 
 std::optional<double> finiteNumberFromText(const juce::String& text)
@@ -294,10 +334,17 @@ std::optional<double> finiteNumberFromText(const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const juce::String& text)
 {
-    if (!isSafeXmlText({text.toRawUTF8(), text.getNumBytesAsUTF8()}))
+    const auto expected = safeXmlTextShape({text.toRawUTF8(), text.getNumBytesAsUTF8()});
+    if (!expected)
         return nullptr;
 
-    return juce::parseXML(text);
+    // Whatever the parser leaves out without reporting an error shows as an
+    // element or attribute fewer than the walk counted.
+    auto xml = juce::parseXML(text);
+    if (xml == nullptr || shapeOf(*xml) != *expected)
+        return nullptr;
+
+    return xml;
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const void* utf8, std::size_t sizeInBytes)

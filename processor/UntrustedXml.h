@@ -39,7 +39,11 @@ inline constexpr std::size_t maxAttributesPerElement = 64;
 // nests deeper than maxUntrustedXmlDepth, an element with more than
 // maxAttributesPerElement attributes or with one attribute twice, a '<' inside
 // a tag or an attribute value, an unterminated comment, tag or quoted value,
-// or does not parse as XML.
+// an attribute that is not name="value" or name='value' (an unquoted or
+// missing value, a name without '='), anything else inside a tag, a second
+// root element, or does not parse as XML. The framework's parser stops at some
+// of these without reporting an error and hands back a tree with the rest left
+// out; the parsed tree must hold every element and attribute the text has.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const juce::String& text);
 
 // The same for raw bytes: the text ends at the first zero byte or after

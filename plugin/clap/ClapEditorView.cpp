@@ -127,7 +127,8 @@ void ClapEditorView::destroy()
 
 bool ClapEditorView::setScale(double scale)
 {
-    if (!std::isfinite(scale) || scale <= 0.0)
+    // NaN fails both comparisons.
+    if (!(scale >= minHostScale && scale <= maxHostScale))
         return false;
     hostScale = scale;
     if (frame != nullptr)

@@ -19,6 +19,13 @@ public:
     static bool isApiSupported(const char* api, bool isFloating);
     static const char* preferredApi();
 
+    // The host's display scales the window follows: from a quarter to 500 %,
+    // the largest scale desktop systems offer (at the largest editor scale a
+    // window of 6300 x 2800 pixels). Any other scale is refused and the
+    // window keeps the one it has.
+    static constexpr double minHostScale = 0.25;
+    static constexpr double maxHostScale = 5.0;
+
     bool create(const char* api, bool isFloating);
     void destroy();
     bool setScale(double scale);

@@ -17,6 +17,18 @@ constexpr std::uint32_t stereo = 2;
 constexpr std::size_t maxStateBytes = ostrel::maxUntrustedXmlBytes + 64;
 constexpr std::size_t stateReadPiece = 4096;
 
+// True when the port offers its first `count` channels as 32-bit buffers;
+// a host may hand over a channel array with null entries.
+bool hasChannels(const clapabi::AudioBuffer& port, std::uint32_t count) noexcept
+{
+    if (port.data32 == nullptr || port.channelCount < count)
+        return false;
+    for (std::uint32_t channel = 0; channel < count; ++channel)
+        if (port.data32[channel] == nullptr)
+            return false;
+    return true;
+}
+
 template <typename Extension>
 const Extension& in(const clapabi::Host& host, const char* id)
 {
@@ -103,7 +115,9 @@ bool ClapPlugin::init()
 
 bool ClapPlugin::activate(double sampleRate, std::uint32_t, std::uint32_t maxFrames)
 {
-    if (processor == nullptr || active || !(sampleRate > 0.0) || maxFrames == 0)
+    // The engine's own limits: a host that offers another rate is told no
+    // instead of getting silence or a rate the engine quietly ignores.
+    if (processor == nullptr || active || !OstrelDSP::isUsableSampleRate(sampleRate) || maxFrames == 0)
         return false;
 
     const int blockSize = (int)std::min<std::uint32_t>(maxFrames, (std::uint32_t)std::numeric_limits<int>::max());
@@ -162,9 +176,17 @@ clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p) noexcept
 
     parameters->sendWindowChanges(p.outEvents);
 
+    // Every channel the block reads or writes must be there; otherwise the
+    // block is refused before a sample is touched. Without an input port the
+    // block is processed from silence.
     const auto frames = p.framesCount;
-    if (p.audioOutputsCount < 1 || p.audioOutputs == nullptr || p.audioOutputs[0].data32 == nullptr
-        || p.audioOutputs[0].channelCount < stereo)
+    const bool hasInput = p.audioInputsCount >= 1 && p.audioInputs != nullptr && p.audioInputs[0].data32 != nullptr
+                          && p.audioInputs[0].channelCount >= 1;
+    const bool outputUsable =
+        p.audioOutputsCount >= 1 && p.audioOutputs != nullptr && hasChannels(p.audioOutputs[0], stereo);
+    const bool inputUsable =
+        !hasInput || hasChannels(p.audioInputs[0], std::min(stereo, p.audioInputs[0].channelCount));
+    if (!outputUsable || !inputUsable)
     {
         applyInputEvents(p.inEvents);
         return clapabi::processError;
@@ -174,8 +196,6 @@ clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p) noexcept
 
     // The processor works in place on the output; hosts that do not process
     // in place get the input copied over first. A mono input feeds both sides.
-    const bool hasInput = p.audioInputsCount >= 1 && p.audioInputs != nullptr && p.audioInputs[0].data32 != nullptr
-                          && p.audioInputs[0].channelCount >= 1;
     for (std::uint32_t channel = 0; channel < stereo; ++channel)
     {
         if (!hasInput)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClapTestHost.h"
+#include "CraftedStates.h"
 
 using clap_test::blobFromText;
 using clap_test::Instance;
@@ -111,6 +112,33 @@ TEST(ClapState, RefusedBlobsReturnFalseAndChangeNothing)
     // The valid form of the same blob is taken.
     EXPECT_TRUE(instance.load(blobFromText(validXml)));
     EXPECT_NEAR(instance.value(instance.idOf("Drive")), 0.9, 1e-6);
+}
+
+// The crafted texts the processor's own tests use, through the host's state
+// stream: each is taken whole or refused whole, and a refused one (a damaged
+// project state) leaves the instance as it was instead of resetting it.
+TEST(ClapState, CraftedStatesAreTakenWholeOrRefusedWhole)
+{
+    for (const auto& c : crafted::stateTexts())
+    {
+        SCOPED_TRACE(c.what);
+        Instance instance;
+        moveAway(instance);
+        const auto before = instance.save();
+        const auto valuesBefore = instance.allValues();
+
+        EXPECT_EQ(instance.load(blobFromText(c.xml)), c.accepted);
+        if (!c.accepted)
+        {
+            EXPECT_EQ(instance.allValues(), valuesBefore);
+            EXPECT_EQ(instance.save(), before);
+            continue;
+        }
+        EXPECT_NEAR(instance.value(instance.idOf("Input Gain")), 0.25, 1e-6);
+        Instance reloaded;
+        EXPECT_TRUE(reloaded.load(instance.save()));
+        EXPECT_EQ(reloaded.allValues(), instance.allValues());
+    }
 }
 
 TEST(ClapState, AStreamThatFailsMidwayIsRefused)

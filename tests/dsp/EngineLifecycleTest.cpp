@@ -37,8 +37,9 @@ TEST(EngineLifecycle, PrepareWithAnUnusableRateKeepsThePreviousRate)
     auto engine = makeEngine(48000.0);
     // Rates below 8 kHz are refused like non-positive ones: at a few hertz the
     // filter designs leave their stable range and the output grows to 1e28.
+    // Above 768 kHz likewise: at 1e300 the output is silence.
     for (double bad : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                       1.0, 10.0, 7999.0})
+                       1.0, 10.0, 7999.0, 768001.0, 1e7, 1e300})
     {
         engine->prepare(bad);
         EXPECT_EQ(engine->sampleRate, 48000.0) << bad;

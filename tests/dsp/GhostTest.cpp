@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace
@@ -82,13 +83,21 @@ TEST(Ghost, EchoDelayIsCappedAtTheLineLengthAtAnyRate)
     {
         double rate;
         int delay;
-    } cases[] = {{200000.0, 30000}, {218454.0, 32767}, {1e7, 32767}, {1e11, 32767}};
+    } cases[] = {{200000.0, 30000}, {218454.0, 32767}, {OstrelDSP::kMaxSampleRate, 32767}};
     for (const auto& c : cases)
     {
         auto engine = preparedEngine(ghostSetup(c.rate, 1.0f));
         const auto out = engine_fixture::process(*engine, click(64, true, true), 64);
         EXPECT_EQ(engine->ghost.echoDelay(), c.delay) << c.rate;
         EXPECT_TRUE(engine_fixture::allFinite(out.left)) << c.rate;
+    }
+
+    // The engine refuses rates above its maximum; Ghost alone still caps them.
+    for (const double rate : {1e7, 1e11})
+    {
+        auto ghost = std::make_unique<Ghost>();
+        ghost->prepare(rate);
+        EXPECT_EQ(ghost->echoDelay(), 32767) << rate;
     }
 }
 

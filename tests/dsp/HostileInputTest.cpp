@@ -118,9 +118,9 @@ TEST(HostileInput, EmptyAndOneSampleBlocksMatchOneLargeBlock)
     EXPECT_EQ(small->vuLevelDb.load(), meterBefore);
 }
 
-TEST(HostileInput, EverySampleRateFrom8kTo384kGivesFiniteBoundedAudio)
+TEST(HostileInput, EverySampleRateFrom8kTo768kGivesFiniteBoundedAudio)
 {
-    for (double rate : {8000.0, 11025.0, 22050.0, 44100.0, 88200.0, 176400.0, 250000.0, 384000.0})
+    for (double rate : {8000.0, 11025.0, 22050.0, 44100.0, 88200.0, 176400.0, 250000.0, 384000.0, 768000.0})
         for (bool mixer : {true, false})
         {
             auto engine = makeEngine(rate, mixer);

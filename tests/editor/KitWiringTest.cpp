@@ -52,6 +52,25 @@ TEST_F(KitWiring, SelectingAPresetShowsItUnmarkedAndAnEditMarksItWithinATick)
     EXPECT_FALSE(StripProbe::modified(strip()));
 }
 
+// A preset whose text is refused changes nothing: the strip keeps the current
+// preset with its modified mark, and so does the menu.
+TEST_F(KitWiring, ARefusedPresetLeavesTheStripOnTheCurrentOne)
+{
+    strip().onPresetSelected(2);
+    automate(id::bias, 0.9f);
+    tick();
+    const auto names = strip().getPresetNames();
+    manager().presets.push_back({"Broken", "<OstrelParams stateVersion=\"2\" model=LEGACY/>", false});
+    const auto broken = indexOf("Broken");
+
+    strip().onPresetSelected(broken);
+    tick();
+    EXPECT_EQ(strip().getCurrentPresetIndex(), 2);
+    EXPECT_EQ(StripProbe::presetName(strip()), names[2]);
+    EXPECT_TRUE(StripProbe::modified(strip()));
+    EXPECT_FLOAT_EQ(raw(id::bias), 0.9f);
+}
+
 TEST_F(KitWiring, SaveDialogOpensWithTheCurrentNameSelectedAndSavesTheTypedName)
 {
     strip().onPresetSelected(1);

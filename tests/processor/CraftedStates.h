@@ -90,6 +90,17 @@ inline std::vector<StateText> stateTexts()
          state("stateVersion=\"2\"", "<Knob id=\"inputGain\" value=\"0.25\"/>" + param("tapeDrive", "0.5")), true},
         {"a model text just under 1 MiB",
          state("stateVersion=\"2\" model=\"" + filler(nearlyOneMiB - 200) + "\"", moved), true},
+        // The framework's parser stops at an attribute value without quotes
+        // (or without any value) and hands back what it has read so far: a
+        // root without its parameters (every one back to its default), or a
+        // parameter without its value. A damaged state is refused whole.
+        {"an unquoted model on the root", state("stateVersion=\"2\" model=LEGACY", moved), false},
+        {"an unquoted version before the model", state("model=\"LEGACY\" stateVersion=2", moved), false},
+        {"an unquoted parameter value",
+         state("stateVersion=\"2\"", param("bias", "0.8") + "<PARAM id=\"wear\" value=0.5/>" + moved), false},
+        {"a parameter value missing",
+         state("stateVersion=\"2\"", param("bias", "0.8") + "<PARAM id=\"wear\" value=/>" + moved), false},
+        {"a second root element", state("stateVersion=\"2\"", moved) + "<OstrelParams/>", false},
         {"scale and seed written as huge texts",
          state("stateVersion=\"2\" editorScale=\"0.5" + filler(400000, '0') + "\" noiseSeed=\"" + filler(400000, '1')
                    + "\"",

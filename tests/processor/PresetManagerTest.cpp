@@ -296,15 +296,22 @@ TEST_F(UnsafeNames, AreRefusedAndWriteNothingAnywhere)
     }
 }
 
-TEST_F(HostilePresetFiles, RefusedTextChangesNoParameterButBecomesCurrent)
+// A preset whose text is refused applies nothing, so it must not become the
+// current preset either: the strip would show a name the controls do not
+// match, marked as unmodified.
+TEST_F(HostilePresetFiles, RefusedTextChangesNothingNotEvenTheCurrentPreset)
 {
     const auto valid = openManager()->presets[13].xml; // "Full Destruction"
     const juce::String params = "<PARAM id=\"tapeDrive\" value=\"0.9\"/><PARAM id=\"wear\" value=\"0.9\"/>";
     const std::pair<const char*, juce::String> files[] = {
         {"not xml", "just some words"},
+        // What the folder scan makes of a file it cannot read.
         {"empty", ""},
+        {"junk bytes", juce::String::fromUTF8("\x01\x02\xc3\xa9<<\x7f")},
         {"cut short", valid.substring(0, valid.length() / 2)},
         {"other root", valid.replace("OstrelParams", "OtherParams")},
+        {"unquoted model", valid.replace("model=\"MIXER\"", "model=LEGACY")},
+        {"unquoted value", valid.replace("value=\"0.5\"", "value=0.5")},
         {"entity bomb", "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">"
                         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;\">]><OstrelParams model=\"&c;\">"
                             + params + "</OstrelParams>"},
@@ -316,30 +323,45 @@ TEST_F(HostilePresetFiles, RefusedTextChangesNoParameterButBecomesCurrent)
     const auto folder = home.makePresetFolder();
     for (const auto& [name, text] : files)
         ASSERT_TRUE(folder.getChildFile(juce::String(name) + ".kapreset").replaceWithText(text));
+    // A link to a system file reads as that file's text.
+    ASSERT_TRUE(juce::File("/etc/passwd").createSymbolicLink(folder.getChildFile("system file.kapreset"), false));
 
     const auto manager = openManager();
-    ASSERT_EQ(manager->presets.size(), 18u + std::size(files));
+    ASSERT_EQ(manager->presets.size(), 18u + std::size(files) + 1u);
+    ASSERT_TRUE(manager->loadPreset(5));
     switchToLegacy();
     set(id::tapeDrive, 0.15f);
     set(id::speed, 1.0f);
+    runEditorTimer(*manager);
+    ASSERT_TRUE(manager->modified);
     const auto before = allValues();
 
+    std::vector<juce::String> names{"system file"};
     for (const auto& [name, text] : files)
+        names.emplace_back(name);
+
+    for (const auto& name : names)
     {
         SCOPED_TRACE(name);
-        manager->modified = true;
         onChangeCalls.clear();
 
-        const auto index = indexOf(*manager, name);
-        manager->loadPreset(index);
+        EXPECT_FALSE(manager->loadPreset(indexOf(*manager, name)));
 
         EXPECT_EQ(allValues(), before);
         EXPECT_FALSE(processor.mixerModel.load());
-        EXPECT_EQ(manager->currentIndex, index);
-        EXPECT_EQ(manager->getCurrentPresetName(), name);
-        EXPECT_FALSE(manager->modified);
-        EXPECT_EQ(onChangeCalls, std::vector<bool>{false});
+        EXPECT_EQ(manager->currentIndex, 5);
+        EXPECT_EQ(manager->getCurrentPresetName(), manager->presets[5].name);
+        EXPECT_TRUE(manager->modified);
+        EXPECT_TRUE(onChangeCalls.empty());
     }
+
+    // A sound preset still loads, becomes current and clears the mark.
+    EXPECT_TRUE(manager->loadPreset(13));
+    EXPECT_EQ(manager->currentIndex, 13);
+    EXPECT_FALSE(manager->modified);
+    EXPECT_FALSE(manager->loadPreset(-1));
+    EXPECT_FALSE(manager->loadPreset((int)manager->presets.size()));
+    EXPECT_EQ(manager->currentIndex, 13);
 }
 
 // The same texts as preset states (here through the B side of the compare,

@@ -48,6 +48,8 @@ TEST(UntrustedXml, AcceptsTheShapeOfOurTrees)
         "--></OstrelParams>",
         "<OstrelParams><PARAM id=\"a\"></PARAM><PARAM id=\"b\"/></OstrelParams>",
         "<OstrelParams" + manyAttributes(64) + "><PARAM" + manyAttributes(64) + "/></OstrelParams>",
+        // White space around '=' and between attributes, single quotes.
+        "<OstrelParams a = \"1\"\tb=\r\n'2'><PARAM id='bias' value=\"0.5\" /></OstrelParams>",
     };
 
     for (const auto& text : accepted)
@@ -95,6 +97,9 @@ TEST(UntrustedXml, RefusesWhatTheParserCannotBeTrustedWith)
         {"an unterminated comment", "<OstrelParams/><!-- "},
         {"an unterminated quote", "<OstrelParams a=\"/>"},
         {"an unterminated tag", "<OstrelParams"},
+        {"an attribute without '=' or value", "<OstrelParams model/>"},
+        {"junk between attributes", "<OstrelParams stateVersion=\"2\" , model=\"MIXER\"/>"},
+        {"white space before the tag name", "< OstrelParams/>"},
         {"not XML", "hello"},
         {"empty", ""},
         {"over 1 MiB", "<OstrelParams a=\"" + repeated("x", 1 << 20) + "\"/>"},
@@ -102,6 +107,37 @@ TEST(UntrustedXml, RefusesWhatTheParserCannotBeTrustedWith)
 
     for (const auto& c : cases)
         EXPECT_EQ(ostrel::parseUntrustedXml(c.text), nullptr) << c.what;
+}
+
+// Texts the framework's parser takes without an error although it stops
+// short of their end: the rest of the element, and all that follows it, would
+// be dropped without a word (a whole state reset to its defaults, or one
+// parameter lost).
+TEST(UntrustedXml, RefusesTextsTheParserWouldCutShortSilently)
+{
+    const juce::String params = "<PARAM id=\"inputGain\" value=\"0.25\"/><PARAM id=\"bias\" value=\"0.8\"/>";
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+    };
+    const Case cases[] = {
+        {"an unquoted value on the root",
+         header + "<OstrelParams stateVersion=\"2\" model=LEGACY>" + params + "</OstrelParams>"},
+        {"an unquoted value on a parameter",
+         "<OstrelParams stateVersion=\"2\"><PARAM id=\"inputGain\" value=0.25/>" + params + "</OstrelParams>"},
+        {"an unquoted value before the end of the tag", "<OstrelParams stateVersion=\"2\" model=MIXER/>"},
+        {"no value before '>'", "<OstrelParams stateVersion=\"2\" model=>" + params + "</OstrelParams>"},
+        {"no value before \"/>\"", "<OstrelParams>" + params + "<PARAM id=\"wear\" value=/></OstrelParams>"},
+        {"no value before the next attribute", "<OstrelParams model= stateVersion=\"2\">" + params + "</OstrelParams>"},
+        {"a second root element", "<OstrelParams stateVersion=\"2\"/><OstrelParams>" + params + "</OstrelParams>"},
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_NE(juce::parseXML(c.text), nullptr) << c.what << ": the framework's parser alone takes it";
+        EXPECT_EQ(ostrel::parseUntrustedXml(c.text), nullptr) << c.what;
+    }
 }
 
 TEST(UntrustedXml, RawBytesEndAtTheFirstZeroAndMustBeUtf8)

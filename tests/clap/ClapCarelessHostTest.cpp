@@ -1,0 +1,288 @@
+// The built CLAP module against careless hosts: null channel pointers, values
+// that are not numbers, window scales and sample rates no system has. Every
+// case runs in a child process of its own with a time limit (the module is
+// loaded in the child), so a crash or a hang is a result, not the end of the
+// run; each case's result is printed, for the record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../hostile/ChildProcess.h"
+#include "ClapTestHost.h"
+
+using clap_test::Instance;
+using clap_test::valueEvent;
+using hostile::Outcome;
+
+namespace
+{
+constexpr unsigned timeLimitSeconds = 60;
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// Runs one case in a child and reports it; the case returns true when its
+// checks hold, with a message when they do not.
+void runCase(const std::string& what, const std::function<bool(std::string&)>& body)
+{
+    const auto result = hostile::runInChild(body, timeLimitSeconds);
+    std::printf("  %-60s %s%s%s\n", what.c_str(), hostile::describe(result.outcome), result.message.empty() ? "" : ": ",
+                result.message.c_str());
+    EXPECT_EQ(result.outcome, Outcome::passed) << what << ": " << result.message;
+}
+
+std::string number(double x)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", x);
+    return text;
+}
+
+bool fail(std::string& message, const std::string& why)
+{
+    message = why;
+    return false;
+}
+
+// The values a user set, away from every default.
+void moveAway(Instance& instance)
+{
+    for (const auto& [name, value] :
+         {std::pair{"Drive", 0.42}, {"Speed", 1.0}, {"Bias", 0.3}, {"Output Level", 0.6}, {"Ghost", 0.25}})
+        instance.setOutsideProcessing(instance.idOf(name), value);
+}
+
+bool allFinite(const std::vector<float>& samples)
+{
+    for (const float x : samples)
+        if (!std::isfinite(x))
+            return false;
+    return true;
+}
+} // namespace
+
+// A null entry in a channel array of the main ports: the block is refused
+// with an error and no sample of the host's buffers is written; the next
+// sound block is processed as usual.
+TEST(ClapCarelessHost, NullChannelPointersRefuseTheBlockAndTouchNothing)
+{
+    struct Case
+    {
+        const char* what;
+        bool input;     // which port's array holds the null entry
+        int channel;    // which entry
+        bool monoInput; // the input port has one channel
+        bool inPlace;   // input and output share the buffers
+    };
+    const Case cases[] = {
+        {"a null left output channel", false, 0, false, false},
+        {"a null right output channel", false, 1, false, false},
+        {"a null left input channel", true, 0, false, false},
+        {"a null right input channel", true, 1, false, false},
+        {"a null channel of a mono input", true, 0, true, false},
+        {"a null left channel in place", false, 0, false, true},
+    };
+
+    std::printf("null channel pointers:\n");
+    for (const auto& c : cases)
+        runCase(c.what,
+                [&c](std::string& message)
+                {
+                    constexpr std::uint32_t frames = 256;
+                    Instance instance;
+                    instance.start(48000.0, frames);
+
+                    const float inputValue = 0.25f, untouched = 7.0f;
+                    std::vector<float> inL(frames, inputValue), inR(frames, inputValue);
+                    std::vector<float> outL(frames, untouched), outR(frames, untouched);
+                    float* inputs[] = {inL.data(), inR.data()};
+                    float* outputs[] = {c.inPlace ? inL.data() : outL.data(), c.inPlace ? inR.data() : outR.data()};
+                    (c.input ? inputs : outputs)[c.channel] = nullptr;
+
+                    clapabi::AudioBuffer in{inputs, nullptr, c.monoInput ? 1u : 2u, 0, 0};
+                    clapabi::AudioBuffer out{outputs, nullptr, 2, 0, 0};
+                    const clapabi::Process p{0, frames, nullptr, &in, &out, 1, 1, nullptr, nullptr};
+                    if (instance.get().process(&instance.get(), &p) != clapabi::processError)
+                        return fail(message, "the block was not refused");
+
+                    for (const auto* buffer : {&inL, &inR, &outL, &outR})
+                        for (const float x : *buffer)
+                            if (x != (buffer == &inL || buffer == &inR ? inputValue : untouched))
+                                return fail(message, "a buffer was written");
+
+                    std::vector<float> left(frames, 0.1f), right(frames, 0.1f);
+                    if (instance.process(left.data(), right.data(), frames) != clapabi::processContinue
+                        || !allFinite(left) || !allFinite(right))
+                        return fail(message, "the next sound block was not processed");
+                    return true;
+                });
+}
+
+// A value that is not a finite number, from any way a host hands values in,
+// leaves every parameter as it was; the state saved afterwards holds no "nan"
+// or "inf" and loads back to the same values.
+TEST(ClapCarelessHost, NonFiniteParameterValuesChangeNothing)
+{
+    enum class Route
+    {
+        processEvent,
+        flushEvent
+    };
+    std::printf("values that are not numbers:\n");
+    for (const auto route : {Route::processEvent, Route::flushEvent})
+        for (const double bad : {notANumber, -notANumber, infinity, -infinity})
+        {
+            const std::string what =
+                std::string(route == Route::processEvent ? "a value event of " : "a flush of ") + number(bad);
+            runCase(what,
+                    [route, bad](std::string& message)
+                    {
+                        Instance instance;
+                        moveAway(instance);
+                        const auto before = instance.allValues();
+                        instance.start(48000.0, 64);
+
+                        std::vector<clapabi::ParamValueEvent> events;
+                        for (std::uint32_t i = 0; i < 16; ++i)
+                        {
+                            clapabi::ParamInfo info{};
+                            instance.params().getInfo(&instance.get(), i, &info);
+                            events.push_back(valueEvent(info.id, bad, i));
+                        }
+
+                        std::vector<float> left(64, 0.1f), right(64, 0.1f);
+                        if (route == Route::processEvent)
+                            instance.process(left.data(), right.data(), 64, events);
+                        else
+                            for (const auto& event : events)
+                                instance.setOutsideProcessing(event.paramId, event.value);
+                        instance.process(left.data(), right.data(), 64);
+                        instance.pumpMainThread();
+
+                        if (instance.allValues() != before)
+                            return fail(message, "a parameter moved");
+                        if (!allFinite(left) || !allFinite(right))
+                            return fail(message, "output not finite");
+
+                        const auto saved = instance.save();
+                        const std::string text(saved.begin(), saved.end());
+                        for (const char* word : {"nan", "inf"})
+                            if (text.find(word) != std::string::npos)
+                                return fail(message, std::string("the saved state holds ") + word);
+
+                        Instance reloaded;
+                        if (!reloaded.load(saved) || reloaded.allValues() != before)
+                            return fail(message, "the saved state does not load back to the same values");
+                        return true;
+                    });
+        }
+
+    // Texts a host asks to parse: never a value outside 0..1.
+    runCase("texts that read as no number",
+            [](std::string& message)
+            {
+                const Instance instance;
+                for (const char* name : {"Drive", "Output Level", "Bias", "Speed", "Input Gain", "EQ High"})
+                    for (const char* text : {"nan", "-nan", "inf", "-inf", "NaN dB", "1e999"})
+                    {
+                        double value = 0.5;
+                        if (instance.params().textToValue(&instance.get(), instance.idOf(name), text, &value)
+                            && !(value >= 0.0 && value <= 1.0))
+                            return fail(message, std::string(name) + " parses \"" + text + "\" as " + number(value));
+                    }
+                return true;
+            });
+}
+
+// The host's display scale: only scales that exist on some desktop are taken
+// (a quarter to 500 %); anything else is refused and the window keeps its size.
+TEST(ClapCarelessHost, WindowScalesBeyondAnyDisplayAreRefused)
+{
+    struct Case
+    {
+        double scale;
+        bool taken;
+    };
+    const Case cases[] = {
+        {1.0, true},   {1.25, true}, {2.0, true},       {5.0, true},        {0.25, true},        {100.0, false},
+        {5.01, false}, {1e9, false}, {infinity, false}, {-infinity, false}, {notANumber, false}, {0.0, false},
+        {-1.0, false}, {0.2, false}, {1e-9, false},     {1e-300, false},
+    };
+
+    // One window for the whole table: building the editor is what costs.
+    std::printf("window scales:\n");
+    runCase("scales from 1e-300 to 1e9, infinite and NaN",
+            [&cases](std::string& message)
+            {
+                const Instance instance;
+                const auto& plugin = instance.get();
+                const auto* gui = instance.extension<clapabi::PluginGui>(clapabi::extGui);
+                if (!gui->create(&plugin, "x11", false))
+                    return fail(message, "no window");
+
+                std::uint32_t width = 0, height = 0;
+                gui->getSize(&plugin, &width, &height);
+                for (const auto& c : cases)
+                {
+                    std::uint32_t scaledWidth = 0, scaledHeight = 0;
+                    const bool taken = gui->setScale(&plugin, c.scale);
+                    gui->getSize(&plugin, &scaledWidth, &scaledHeight);
+                    const double expected = c.taken ? c.scale : 1.0;
+                    if (taken != c.taken || std::abs(scaledWidth - width * expected) > 1.0
+                        || std::abs(scaledHeight - height * expected) > 1.0)
+                        message += (message.empty() ? "" : "; ") + number(c.scale) + (taken ? " taken" : " refused")
+                                   + ", window of " + std::to_string(scaledWidth) + " x "
+                                   + std::to_string(scaledHeight);
+                    gui->setScale(&plugin, 1.0);
+                }
+                gui->destroy(&plugin);
+                return message.empty();
+            });
+}
+
+// Sample rates the engine is not built for are refused by activate; the
+// instance stays inactive and can be activated at a sound rate afterwards.
+TEST(ClapCarelessHost, SampleRatesTheEngineIsNotBuiltForAreRefused)
+{
+    struct Case
+    {
+        double rate;
+        bool taken;
+    };
+    const Case cases[] = {
+        {8000.0, true},     {44100.0, true},     {192000.0, true}, {768000.0, true},  {infinity, false},
+        {-infinity, false}, {notANumber, false}, {1e300, false},   {768001.0, false}, {1e7, false},
+        {0.0, false},       {-48000.0, false},   {1.0, false},     {7999.0, false},
+    };
+
+    std::printf("sample rates:\n");
+    for (const auto& c : cases)
+        runCase("a rate of " + number(c.rate),
+                [&c](std::string& message)
+                {
+                    Instance instance;
+                    const auto& plugin = instance.get();
+                    if (plugin.activate(&plugin, c.rate, 1, 512) != c.taken)
+                        return fail(message, c.taken ? "refused" : "taken");
+
+                    std::vector<float> left(512), right(512);
+                    for (std::size_t i = 0; i < left.size(); ++i)
+                        left[i] = right[i] = 0.5f * (float)std::sin(0.05 * (double)i);
+                    const auto status = instance.process(left.data(), right.data(), 512);
+                    if (status != (c.taken ? clapabi::processContinue : clapabi::processError))
+                        return fail(message, "processing does not follow the activation");
+                    if (!allFinite(left) || !allFinite(right))
+                        return fail(message, "output not finite");
+                    if (c.taken)
+                        plugin.deactivate(&plugin);
+
+                    if (!plugin.activate(&plugin, 48000.0, 1, 512))
+                        return fail(message, "no activation at 48 kHz afterwards");
+                    plugin.deactivate(&plugin);
+                    return true;
+                });
+}
