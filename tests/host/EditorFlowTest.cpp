@@ -405,6 +405,7 @@ void tourByKeys(Flows& f)
     ASSERT_NO_FATAL_FAILURE(f.openMenu());
     ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.factoryRow(1)));
     ASSERT_TRUE(waitUntil([&] { return f.holdsFactoryRow(1); }, "the parameters of the factory row"));
+    ASSERT_TRUE(f.stripShows(factoryPresetRows()[1].name, false));
     const auto closed = f.stripImage();
     const auto before = f.allValues();
     const juce::Rectangle<int> guideLine{0, 0, 400, stripHeight};
