@@ -3,6 +3,8 @@
 // and a preset saved through the preset menu with real clicks and keys.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

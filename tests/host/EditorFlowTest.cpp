@@ -459,8 +459,6 @@ TEST_F(Flows, WhatAProducerDoesOnTheFirstDay)
 {
     for (const auto& flow : flows)
     {
-        if (getenv("FLOW_ONLY") != nullptr && juce::String(flow.name).indexOf(getenv("FLOW_ONLY")) < 0)
-            continue;
         SCOPED_TRACE(flow.name);
         presetFolder().deleteRecursively();
         for (const auto* name : flow.userPresets)
