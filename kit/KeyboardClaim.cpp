@@ -26,6 +26,16 @@ bool isWithin(const juce::Component* c, const juce::Component& area)
 }
 } // namespace
 
+KeyboardClaim* KeyboardClaim::newestIn(const juce::Component* window)
+{
+    // Each plug-in window of the process keeps its own dialogs' keyboard.
+    auto& claims = activeClaims();
+    for (auto it = claims.rbegin(); it != claims.rend(); ++it)
+        if ((*it)->owner != nullptr && window != nullptr && (*it)->owner->getTopLevelComponent() == window)
+            return *it;
+    return nullptr;
+}
+
 KeyboardClaim::~KeyboardClaim()
 {
     if (isActive())
@@ -35,9 +45,10 @@ KeyboardClaim::~KeyboardClaim()
 
 void KeyboardClaim::claim(juce::Component& newOwner, juce::Component* focusTarget)
 {
-    if (!isActive())
+    if (!listening)
         juce::Desktop::getInstance().addFocusChangeListener(this);
 
+    listening = true;
     owner = &newOwner;
     target = focusTarget != nullptr ? focusTarget : &newOwner;
 
@@ -52,28 +63,24 @@ void KeyboardClaim::release()
         return;
 
     juce::Desktop::getInstance().removeFocusChangeListener(this);
+    listening = false;
     forget(this);
-    auto* window = owner->getTopLevelComponent();
+    auto* window = owner != nullptr ? owner->getTopLevelComponent() : nullptr;
     owner = nullptr;
     target = nullptr;
 
     // Hiding the component has handed the focus to the first control of its
     // window that takes it, which the user never chose: a dialog still open
     // takes the keyboard back, and otherwise no component keeps it.
-    if (!activeClaims().empty())
+    if (auto* stillOpen = newestIn(window))
     {
-        activeClaims().back()->giveFocus();
+        stillOpen->giveFocus();
         return;
     }
 
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
         focused != nullptr && window != nullptr && isWithin(focused, *window))
         focused->giveAwayKeyboardFocus();
-}
-
-bool KeyboardClaim::isNewest() const
-{
-    return !activeClaims().empty() && activeClaims().back() == this;
 }
 
 void KeyboardClaim::giveFocus()
@@ -84,12 +91,12 @@ void KeyboardClaim::giveFocus()
 
 void KeyboardClaim::takeBack()
 {
-    if (activeClaims().empty())
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr)
         return;
 
-    auto* newest = activeClaims().back();
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (newest->owner != nullptr && newest->owner->isShowing() && focused != nullptr && !isWithin(focused, *newest->owner))
+    if (auto* newest = newestIn(focused->getTopLevelComponent());
+        newest != nullptr && newest->owner->isShowing() && !isWithin(focused, *newest->owner))
         newest->giveFocus();
 }
 
@@ -97,13 +104,12 @@ void KeyboardClaim::globalFocusChanged(juce::Component* focused)
 {
     // No focused component: the window has lost the keyboard to another one;
     // the framework's hand-back comes when it gets it back.
-    if (focused == nullptr || owner == nullptr || !isNewest() || !owner->isShowing() || isWithin(focused, *owner))
+    if (focused == nullptr || owner == nullptr || !owner->isShowing() || isWithin(focused, *owner))
         return;
 
-    // Another plug-in window of the process may have the keyboard rightly.
-    if (focused->getTopLevelComponent() != owner->getTopLevelComponent())
-        return;
-
-    giveFocus();
+    // Only the newest claim of the window the focus moved in acts: another
+    // plug-in window of the process may have the keyboard rightly.
+    if (newestIn(focused->getTopLevelComponent()) == this)
+        giveFocus();
 }
 } // namespace ka

@@ -17,8 +17,8 @@ namespace ka
 
     While a claim holds, any move of the focus from the claimed component to
     another component of the same window gives the focus back. The newest claim
-    wins; releasing it lets the one before it keep its component again. Message
-    thread only. */
+    of a window wins; releasing it lets the one before it keep its component
+    again. Message thread only. */
 class KeyboardClaim : private juce::FocusChangeListener
 {
 public:
@@ -37,7 +37,7 @@ public:
         not choose. */
     void release();
 
-    bool isActive() const noexcept { return owner != nullptr; }
+    bool isActive() const noexcept { return listening; }
 
     /** Gives the keyboard back to the newest claim's component when the focus has
         left it. The claims also notice that themselves, but only after the focus
@@ -49,10 +49,11 @@ public:
 
 private:
     void globalFocusChanged(juce::Component* focusedComponent) override;
-    bool isNewest() const;
+    static KeyboardClaim* newestIn(const juce::Component* window);
     void giveFocus();
 
     juce::Component::SafePointer<juce::Component> owner, target;
+    bool listening = false;
 
     JUCE_DECLARE_NON_COPYABLE(KeyboardClaim)
 };
