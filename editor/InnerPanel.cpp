@@ -1,5 +1,6 @@
 #include "InnerPanel.h"
 
+#include "KeyboardClaim.h"
 #include "PanelGeometry.h"
 
 using namespace panelgeometry;
@@ -132,4 +133,14 @@ void InnerPanel::paintOverChildren(juce::Graphics& g)
     const auto area = faderCapBounds((float)outputFader.getValue());
     g.drawImage(faderCap, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, faderCap.getWidth(),
                 faderCap.getHeight(), false);
+}
+
+void InnerPanel::focusOfChildComponentChanged(FocusChangeType cause)
+{
+    // A switch given the keyboard neither by a click nor by Tab: the framework
+    // handing it back to the control that had it when the window lost the
+    // keyboard (to the preset menu's window, say). An open dialog or the tour
+    // takes it back at once, before any key that came with it is delivered.
+    if (cause == focusChangedDirectly && hasKeyboardFocus(true))
+        ka::KeyboardClaim::takeBack();
 }

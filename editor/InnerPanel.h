@@ -19,6 +19,7 @@ public:
     void paint(juce::Graphics&) override;
     void paintOverChildren(juce::Graphics&) override;
     void resized() override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
     /** Stores the scale and the fader travel for it; neither relays nor repaints. */
     void setScale(float s);

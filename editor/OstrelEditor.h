@@ -5,6 +5,7 @@
 #include "BottomStrip.h"
 #include "KADeleteOverlay.h"
 #include "KAPresetManager.h"
+#include "KeyboardClaim.h"
 #include "KASaveOverlay.h"
 #include "LogicMouseKeepAlive.h"
 #include "OstrelProcessor.h"
@@ -78,6 +79,7 @@ private:
     void openDeleteDialog(int index);
     void confirmDelete();
     void openSaveDialog();
+    void closeDialog(juce::Component& dialog);
     juce::Rectangle<int> tourTargetBounds(const juce::String& id) const;
     void mirrorTourOnStrip();
 
@@ -90,6 +92,7 @@ private:
     KADeleteOverlay deleteOverlay;
     ka::TourOverlay tour;
     int pendingDeleteIndex = -1;
+    ka::KeyboardClaim dialogKeyboard; // the open dialog's keys stay its own
     std::unique_ptr<KAPresetManager> presetManager;
     float scale = 0.45f;
 

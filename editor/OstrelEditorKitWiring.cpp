@@ -67,9 +67,9 @@ void OstrelEditor::wireDialogs()
         else
             showPresetName();
 
-        saveOverlay.setVisible(false);
+        closeDialog(saveOverlay);
     };
-    saveOverlay.onCancel = [this] { saveOverlay.setVisible(false); };
+    saveOverlay.onCancel = [this] { closeDialog(saveOverlay); };
 
     addChildComponent(deleteOverlay);
     deleteOverlay.setAlwaysOnTop(true);
@@ -77,7 +77,7 @@ void OstrelEditor::wireDialogs()
     deleteOverlay.onCancel = [this]
     {
         pendingDeleteIndex = -1;
-        deleteOverlay.setVisible(false);
+        closeDialog(deleteOverlay);
     };
 }
 
@@ -95,11 +95,9 @@ void OstrelEditor::openDeleteDialog(int index)
     deleteOverlay.presetName = names[index];
     deleteOverlay.setVisible(true);
     deleteOverlay.toFront(true);
-
-    // Focus needs the window on screen.
-    if (deleteOverlay.isShowing())
-        deleteOverlay.grabKeyboardFocus();
-
+    // Return and Escape are the dialog's, also when the window gets the
+    // keyboard back from the preset menu only after this.
+    dialogKeyboard.claim(deleteOverlay);
     deleteOverlay.repaint();
 }
 
@@ -107,7 +105,7 @@ void OstrelEditor::confirmDelete()
 {
     const auto index = pendingDeleteIndex;
     pendingDeleteIndex = -1;
-    deleteOverlay.setVisible(false);
+    closeDialog(deleteOverlay);
 
     if (index < 0 || !presetManager->deleteUserPreset(index))
         return;
@@ -120,9 +118,22 @@ void OstrelEditor::openSaveDialog()
 {
     saveOverlay.nameEditor.setText(presetManager->getCurrentPresetName(), false);
     saveOverlay.setVisible(true);
-
-    if (saveOverlay.nameEditor.isShowing())
-        saveOverlay.nameEditor.grabKeyboardFocus();
-
+    // Typing goes to the name, also when the window gets the keyboard back
+    // from the preset menu only after this.
+    dialogKeyboard.claim(saveOverlay, &saveOverlay.nameEditor);
     saveOverlay.nameEditor.selectAll();
+}
+
+void OstrelEditor::closeDialog(juce::Component& dialog)
+{
+    dialog.setVisible(false);
+
+    // Both dialogs can be open at once (a delete asked for while a name is
+    // being typed): the one left open keeps the keyboard.
+    if (saveOverlay.isVisible())
+        dialogKeyboard.claim(saveOverlay, &saveOverlay.nameEditor);
+    else if (deleteOverlay.isVisible())
+        dialogKeyboard.claim(deleteOverlay);
+    else
+        dialogKeyboard.release();
 }

@@ -54,9 +54,7 @@ void TourOverlay::show()
     setVisible(true);
     toFront(false);
     rebuild();
-
-    if (isShowing())
-        grabKeyboardFocus();
+    keyboard.claim(*this);
 
     if (onChanged)
         onChanged();
@@ -68,6 +66,7 @@ void TourOverlay::hide()
         return;
 
     setVisible(false);
+    keyboard.release();
 
     if (onChanged)
         onChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KAFonts.h"
+#include "KeyboardClaim.h"
 #include "KitTestAccess.h"
 #include "TourContent.h"
 
@@ -137,6 +138,7 @@ private:
     std::vector<juce::Rectangle<float>> panelRects;
     std::vector<Hole> holes;
     Card card;
+    KeyboardClaim keyboard; // the arrow keys and Escape are the tour's while it shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TourOverlay)
 };

@@ -1,14 +1,24 @@
 // The plug-in window through the gui extension, embedded in an X11 window of
-// the test host (run under Xvfb): opened, scaled, closed, and opened again.
+// the test host (run under Xvfb): opened, scaled, closed, and opened again;
+// and a preset saved through the preset menu with real clicks and keys.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+#include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "ClapTestHost.h"
+#include "XTestInput.h"
 
 using clap_test::Instance;
 
@@ -28,13 +38,13 @@ int reportXError(Display* display, XErrorEvent* event)
 class HostWindow
 {
 public:
-    HostWindow()
+    explicit HostWindow(int x = 0, int y = 0, unsigned width = 1600, unsigned height = 1000)
     {
         XSetErrorHandler(reportXError);
         display = XOpenDisplay(nullptr);
         if (display != nullptr)
         {
-            window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1600, 1000, 0, 0, 0);
+            window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, 0);
             XMapWindow(display, window);
             XSync(display, False);
         }
@@ -62,6 +72,40 @@ public:
         width = (unsigned)attributes.width;
         height = (unsigned)attributes.height;
         return true;
+    }
+
+    // Waits, running the plug-in's main-thread work, until its child window is
+    // mapped at this size.
+    bool waitForChild(Instance& instance, unsigned width, unsigned height)
+    {
+        return waitFor(
+            instance,
+            [&]
+            {
+                unsigned w = 0, h = 0;
+                return childSize(w, h) && w == width && h == height;
+            },
+            "the plug-in's window to show at " + std::to_string(width) + " x " + std::to_string(height));
+    }
+
+    bool waitFor(Instance& instance, const std::function<bool()>& condition, const std::string& what)
+    {
+        const bool met = xinput::waitFor(condition, [&] { instance.pumpMainThread(1); }, what);
+        if (!met)
+            ADD_FAILURE() << "gave up waiting for " << what;
+        return met;
+    }
+
+    // One pixel of the screen as 0xRRGGBB.
+    unsigned long pixel(int x, int y)
+    {
+        XSync(display, False);
+        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return 0;
+        const auto value = XGetPixel(image, 0, 0) & 0xffffff;
+        XDestroyImage(image);
+        return value;
     }
 
     int childCount()
@@ -124,12 +168,7 @@ TEST(ClapWindow, OpensScalesAndClosesAnyNumberOfTimes)
         parent.x11 = host.window;
         ASSERT_TRUE(gui->setParent(&plugin, &parent));
         EXPECT_TRUE(gui->show(&plugin));
-        instance.pumpMainThread(20);
-
-        unsigned shownWidth = 0, shownHeight = 0;
-        ASSERT_TRUE(host.childSize(shownWidth, shownHeight));
-        EXPECT_EQ(shownWidth, width);
-        EXPECT_EQ(shownHeight, height);
+        ASSERT_TRUE(host.waitForChild(instance, width, height));
 
         // A host scale of 1.5 makes the window half as large again.
         EXPECT_TRUE(gui->setScale(&plugin, 1.5));
@@ -137,17 +176,13 @@ TEST(ClapWindow, OpensScalesAndClosesAnyNumberOfTimes)
         ASSERT_TRUE(gui->getSize(&plugin, &scaledWidth, &scaledHeight));
         EXPECT_NEAR(scaledWidth, width * 1.5, 1.0);
         EXPECT_NEAR(scaledHeight, height * 1.5, 1.0);
-        instance.pumpMainThread(20);
-        ASSERT_TRUE(host.childSize(shownWidth, shownHeight));
-        EXPECT_EQ(shownWidth, scaledWidth);
-        EXPECT_EQ(shownHeight, scaledHeight);
+        EXPECT_TRUE(host.waitForChild(instance, scaledWidth, scaledHeight));
         EXPECT_FALSE(gui->setScale(&plugin, 0.0));
         EXPECT_FALSE(gui->setScale(&plugin, std::nan("")));
 
         EXPECT_TRUE(gui->hide(&plugin));
         gui->destroy(&plugin);
-        instance.pumpMainThread(5);
-        EXPECT_EQ(host.childCount(), 0) << "the window is gone with destroy";
+        EXPECT_TRUE(host.waitFor(instance, [&] { return host.childCount() == 0; }, "the window to go with destroy"));
 
         std::uint32_t w = 0, h = 0;
         EXPECT_FALSE(gui->getSize(&plugin, &w, &h));
@@ -177,4 +212,86 @@ TEST(ClapWindow, SizeFollowsTheEditorScaleOfTheState)
         EXPECT_EQ(height, (std::uint32_t)(880.0f * scale) + 32u);
         gui->destroy(&plugin);
     }
+}
+
+// Through this host's window, the save dialog opened from the preset menu gets
+// the typing, after a switch was the last control clicked: the menu's own
+// window takes the keyboard, and the plug-in's window gets it back only after
+// the dialog has opened.
+TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
+{
+    // A private home: the preset is written there, never in the user's folder.
+    const auto home = std::filesystem::temp_directory_path() / ("lumadrift-clap-home-" + std::to_string(getpid()));
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    const auto preset = home / ".config/Kestrovan Audio/Lumadrift/Presets/My Mix.kapreset";
+
+    // Low on the screen, so that the preset menu opens upwards above the strip.
+    constexpr int top = 700;
+    HostWindow host(0, top, 1000, 480);
+    ASSERT_NE(host.display, nullptr) << "needs an X server (run under xvfb-run)";
+    Instance instance;
+    const auto& plugin = instance.get();
+    const auto* gui = instance.extension<clapabi::PluginGui>(clapabi::extGui);
+    ASSERT_TRUE(gui->create(&plugin, "x11", false));
+    clapabi::Window parent{};
+    parent.api = "x11";
+    parent.x11 = host.window;
+    ASSERT_TRUE(gui->setParent(&plugin, &parent));
+    ASSERT_TRUE(gui->show(&plugin));
+    ASSERT_TRUE(host.waitForChild(instance, 945, 428));
+    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel(2, top + 426) == 0x1c1c1e; }, "the strip to be painted"));
+
+    const auto bypass = instance.idOf("Bypass");
+    const auto click = [&](int x, int y)
+    {
+        xinput::moveTo(host.display, x, y);
+        instance.pumpMainThread(3);
+        xinput::leftButton(host.display, true);
+        instance.pumpMainThread(3);
+        xinput::leftButton(host.display, false);
+    };
+    for (const double expected : {1.0, 0.0})
+    {
+        click(880, top + 45); // the power switch
+        ASSERT_TRUE(host.waitFor(instance, [&] { return instance.value(bypass) == expected; }, "the power switch to move"));
+    }
+
+    const auto before = xinput::mappedTopLevelWindows(host.display);
+    const auto isNew = [&](const xinput::WindowArea& w)
+    { return std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.id == w.id; }); };
+    click(100, top + 412); // the preset name
+    xinput::WindowArea menu;
+    ASSERT_TRUE(host.waitFor(
+        instance,
+        [&]
+        {
+            for (const auto& w : xinput::mappedTopLevelWindows(host.display))
+                if (isNew(w))
+                    menu = w;
+            return menu.id != 0 && host.pixel(menu.x + menu.width - 8, menu.y + menu.height - 8) == 0x1c1c1e;
+        },
+        "the preset menu to open"));
+    const auto opened = std::chrono::steady_clock::now();
+
+    // "Save as..." is the last row; the framework ignores a release in the
+    // menu's first quarter second (the end of the click that opened it).
+    const int saveAsX = menu.x + 60, saveAsY = menu.y + menu.height - 16;
+    xinput::moveTo(host.display, saveAsX, saveAsY);
+    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel(menu.x + menu.width - 6, saveAsY) == 0xe49631; },
+                             "the menu to light \"Save as...\""));
+    host.waitFor(instance, [&] { return std::chrono::steady_clock::now() - opened > std::chrono::milliseconds(300); },
+                 "the menu to take a click");
+    click(saveAsX, saveAsY);
+    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel((945 - 260) / 2 + 4, top + 304 + 60) == 0x1c1c1e; },
+                             "the save dialog to open"));
+
+    xinput::typeText(host.display, "My Mix");
+    xinput::tapKey(host.display, XK_Return);
+    EXPECT_TRUE(host.waitFor(instance, [&] { return std::filesystem::exists(preset); }, "\"My Mix\" to be saved"));
+    EXPECT_EQ(instance.value(bypass), 0.0) << "Return reached the power switch";
+
+    gui->destroy(&plugin);
+    std::filesystem::remove_all(home);
 }

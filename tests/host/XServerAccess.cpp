@@ -1,8 +1,8 @@
 #include "XServerAccess.h"
+#include "XTestInput.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,14 +52,30 @@ Display* display()
 
 void moveTo(juce::Point<int> screenPoint)
 {
-    XTestFakeMotionEvent(display(), -1, screenPoint.x, screenPoint.y, CurrentTime);
-    XFlush(display());
+    xinput::moveTo(display(), screenPoint.x, screenPoint.y);
 }
 
 void leftButton(bool down)
 {
-    XTestFakeButtonEvent(display(), 1, down ? True : False, CurrentTime);
-    XFlush(display());
+    xinput::leftButton(display(), down);
+}
+
+void tapKey(unsigned long keySymbol)
+{
+    xinput::tapKey(display(), (KeySym)keySymbol);
+}
+
+void type(const std::string& text)
+{
+    xinput::typeText(display(), text);
+}
+
+std::vector<juce::Rectangle<int>> topLevelWindows()
+{
+    std::vector<juce::Rectangle<int>> areas;
+    for (const auto& w : xinput::mappedTopLevelWindows(display()))
+        areas.push_back({w.x, w.y, w.width, w.height});
+    return areas;
 }
 
 juce::Image grab(juce::Rectangle<int> area)

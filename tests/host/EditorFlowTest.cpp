@@ -1,0 +1,474 @@
+// What a producer does in the built module's window on the first day, with
+// real clicks and keys: save through the preset menu or the SAVE button,
+// delete from the menu's trash icon, pick a factory preset, compare A/B, INIT,
+// and walk the guided tour with the arrow keys. Each flow is a short script;
+// what must follow is checked on disk (a private preset folder) and in the
+// parameters the host sees. The dialogs and the tour must keep the keyboard
+// even when the window gets it back from the preset menu's own window.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+
+#include "BottomStrip.h"
+#include "EditorWindowFixture.h"
+#include "FactoryPresets.h"
+#include "KitProbe.h"
+#include "ParameterIds.h"
+#include "PresetStorage.h"
+#include "XServerAccess.h"
+
+using namespace editorwindow;
+
+namespace
+{
+// The window sits low on the screen so that the whole preset menu, which opens
+// upwards from the strip, fits above it.
+const juce::Point<int> windowPosition{0, 800};
+constexpr int width = 945, height = 428; // scale M
+constexpr int panelHeight = height - stripHeight;
+
+// Panel controls at scale 0.45.
+const juce::Point<int> powerSwitch{880, 45};
+const juce::Point<int> dbxButton{738, 212};
+const juce::Point<int> driveKnob{400, 182};
+
+// The dialogs keep their pixel size and sit centred above the strip.
+const juce::Rectangle<int> saveDialog{(width - 260) / 2, panelHeight - 92, 260, 88};
+const juce::Rectangle<int> deleteDialog{(width - 300) / 2, panelHeight - 100, 300, 96};
+
+int indexOf(const char* id)
+{
+    for (int i = 0; i < ostrel::param::count; ++i)
+        if (juce::String(ostrel::param::all[i]) == id)
+            return i;
+    return -1;
+}
+
+// The user's home for this run: a fresh folder, so that presets are written
+// and deleted there and never in the real user's folder.
+struct PrivateHome : testing::Environment
+{
+    void SetUp() override
+    {
+        home = juce::File::createTempFile("lumadrift-home");
+        ASSERT_TRUE(home.createDirectory());
+        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    void TearDown() override { home.deleteRecursively(); }
+
+    juce::File home;
+};
+const auto* const privateHome = testing::AddGlobalTestEnvironment(new PrivateHome);
+
+juce::File presetFolder()
+{
+    return ostrel::presets::userPresetFolder();
+}
+
+juce::File presetFile(const juce::String& name)
+{
+    return ostrel::presets::fileForName(presetFolder(), name);
+}
+
+/** The strip as the editor draws it at scale M, painted here from the kit. */
+juce::Image expectedStrip(const juce::String& presetName, bool modified)
+{
+    ka::BottomStrip strip;
+    strip.setTheme({juce::Colour(0xffe49631), juce::Colour(0xffa86f24), "LUMADRIFT", "v2.1.0"});
+    strip.setScale(0.45f);
+    strip.guideAvailable = true;
+    strip.setPresetName(presetName, modified);
+    strip.setSize(width, stripHeight);
+    return strip.createComponentSnapshot(strip.getLocalBounds(), true, 1.0f);
+}
+
+juce::Rectangle<int> stripNameArea()
+{
+    ka::BottomStrip strip;
+    strip.setSize(width, stripHeight);
+    strip.layoutControls();
+    return Probe::nameBounds(strip);
+}
+
+struct Flows : EditorWindow
+{
+    std::unique_ptr<OpenWindow> window;
+    std::vector<juce::Rectangle<int>> windowsBeforeMenu;
+    juce::Rectangle<int> menu;
+    std::chrono::steady_clock::time_point menuSeen;
+
+    void SetUp() override {}
+
+    void TearDown() override
+    {
+        window.reset();
+        presetFolder().deleteRecursively();
+    }
+
+    float value(const char* id) { return parameter(indexOf(id)).getValue(); }
+
+    juce::Image stripImage()
+    {
+        return xserver::grab(window->screenBounds().withTrimmedTop(panelHeight));
+    }
+
+    static bool sameArea(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        return a.getWidth() == b.getWidth() && differingPixels(a, b, area) == 0;
+    }
+
+    /** Waits until the strip shows this preset name as the editor would draw it. */
+    bool stripShows(const juce::String& name, bool modified)
+    {
+        const auto expected = expectedStrip(name, modified);
+        return waitUntil([&] { return sameArea(stripImage(), expected, stripNameArea()); },
+                         "the strip to show \"" + name.toStdString() + "\"");
+    }
+
+    bool dialogShown(juce::Rectangle<int> dialog)
+    {
+        // A dialog is filled with the kit background just inside its outline.
+        const auto image = xserver::grab(window->screenBounds());
+        return image.getPixelAt(dialog.getX() + 4, dialog.getY() + 60) == juce::Colour(0xff1c1c1e)
+               && image.getPixelAt(dialog.getRight() - 4, dialog.getY() + 4) == juce::Colour(0xff1c1c1e);
+    }
+
+    bool waitForDialog(juce::Rectangle<int> dialog, bool shown, const std::string& what)
+    {
+        return waitUntil([&] { return dialogShown(dialog) == shown; }, what);
+    }
+
+    // ---- the preset menu -------------------------------------------------
+
+    void openMenu()
+    {
+        windowsBeforeMenu = xserver::topLevelWindows();
+        click(*window, {100, height - stripHeight / 2});
+        ASSERT_TRUE(waitUntil(
+            [&]
+            {
+                for (const auto& w : xserver::topLevelWindows())
+                    if (std::find(windowsBeforeMenu.begin(), windowsBeforeMenu.end(), w) == windowsBeforeMenu.end())
+                    {
+                        menu = w;
+                        menuSeen = std::chrono::steady_clock::now();
+                        return true;
+                    }
+                return false;
+            },
+            "the preset menu's window to map"));
+        // And to be painted: its last row, "Save as...", shows the menu's dark background.
+        ASSERT_TRUE(waitUntil(
+            [&]
+            {
+                const auto image = xserver::grab(menu);
+                return image.getPixelAt(menu.getWidth() - 8, menu.getHeight() - 8) == juce::Colour(0xff1c1c1e);
+            },
+            "the preset menu to be painted"));
+    }
+
+    // The menu's rows, from the look-and-feel: a 1-pixel border, section
+    // headers one and a half rows high, rows of 30 pixels, separators of 8.
+    static constexpr int border = 1, header = 45, row = 30, separator = 8;
+
+    juce::Point<int> menuPoint(int x, int y) const { return menu.getPosition() + juce::Point<int>(x, y); }
+
+    juce::Point<int> factoryRow(int index) const { return menuPoint(60, border + header + row * index + row / 2); }
+
+    juce::Point<int> userRowTrash(int factoryCount, int userIndex) const
+    {
+        return menuPoint(menu.getWidth() - border - 13,
+                         border + header + row * factoryCount + separator + header + row * userIndex + row / 2);
+    }
+
+    juce::Point<int> saveAsRow() const { return menuPoint(60, menu.getHeight() - border - row / 2); }
+
+    /** Clicks a point of the open menu (screen coordinates) and waits until it closes. */
+    void chooseInMenu(juce::Point<int> screenPoint, const juce::String& screenshotName = {})
+    {
+        const auto unlit = xserver::grab(menu);
+        xserver::moveTo(screenPoint);
+        // The menu lights the row under the pointer (or its trash icon).
+        ASSERT_TRUE(waitUntil([&] { return differingPixels(unlit, xserver::grab(menu), unlit.getBounds()) > 0; },
+                              "the menu to light what is under the pointer"));
+        if (screenshotName.isNotEmpty())
+            saveScreenshot(xserver::grab(menu), screenshotName);
+
+        // The framework takes a button release in the first quarter second
+        // after a menu opened for the end of the click that opened it, and
+        // ignores it. A person's click comes later; so does this one.
+        const auto openFor = std::chrono::steady_clock::now() - menuSeen;
+        if (openFor < std::chrono::milliseconds(300))
+            pump((int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(300) - openFor).count());
+        xserver::leftButton(true);
+        pump(30);
+        xserver::leftButton(false);
+        ASSERT_TRUE(waitUntil(
+            [&]
+            {
+                const auto shown = xserver::topLevelWindows();
+                return std::find(shown.begin(), shown.end(), menu) == shown.end();
+            },
+            "the preset menu to close"));
+    }
+
+    juce::Point<int> stripControl(juce::Rectangle<int> (*bounds)(const ka::BottomStrip&)) const
+    {
+        ka::BottomStrip strip;
+        strip.setSize(width, stripHeight);
+        strip.layoutControls();
+        return bounds(strip).getCentre() + juce::Point<int>(0, panelHeight);
+    }
+
+    /** Clicks a switch and waits until its parameter has moved. */
+    void clickSwitch(juce::Point<int> at, const char* id)
+    {
+        const auto before = value(id);
+        click(*window, at);
+        ASSERT_TRUE(waitUntil([&] { return value(id) != before; }, std::string("the switch of ") + id + " to move"));
+    }
+
+    /** Types into the open dialog; the picture shows what the dialog holds. */
+    void typeInto(juce::Rectangle<int> dialog, const std::string& text, const juce::String& screenshotName)
+    {
+        const auto before = xserver::grab(window->screenBounds());
+        xserver::type(text);
+        // The dialog redraws when the typed text reaches it; the picture is
+        // kept either way, so that a failing run shows where the keys went.
+        waitUntil([&] { return differingPixels(before, xserver::grab(window->screenBounds()), dialog) > 0; },
+                  "the dialog to show the typed text");
+        screenshot(*window, screenshotName);
+    }
+
+    std::vector<float> allValues()
+    {
+        std::vector<float> values;
+        for (auto* p : plugin->getParameters())
+            values.push_back(p->getValue());
+        return values;
+    }
+
+    /** True when every parameter holds the factory table's row. */
+    bool holdsFactoryRow(int index)
+    {
+        const auto& r = factoryPresetRows()[(size_t)index];
+        namespace id = ostrel::param;
+        const std::map<const char*, float> expected{
+            {id::inputGain, r.inputGain},   {id::lowGain, r.lowGain},         {id::highGain, r.highGain},
+            {id::tapeDrive, r.tapeDrive},   {id::wowFlutter, r.wowFlutter},   {id::wear, r.wear},
+            {id::bias, r.bias},             {id::blend, r.blend},             {id::outputLevel, r.outputLevel},
+            {id::gainMode, (float)r.gainMode}, {id::tapeIn, (float)r.tapeIn}, {id::speed, (float)r.speed},
+            {id::tapeType, (float)r.tapeType}, {id::dbxOn, (float)r.dbxOn},   {id::autoGain, (float)r.autoGain},
+            {id::bypass, 0.0f}};
+        for (const auto& [name, v] : expected)
+            if (std::abs(value(name) - v) > 1.0e-4f)
+                return false;
+        return true;
+    }
+
+    void dragDrive(int up) { drag(*window, driveKnob, driveKnob - juce::Point<int>(0, up)); }
+
+    bool waitForValue(const char* id, float expected)
+    {
+        return waitUntil([&] { return std::abs(value(id) - expected) < 1.0e-4f; },
+                         std::string(id) + " to return to " + std::to_string(expected));
+    }
+};
+
+juce::Point<int> saveButtonPoint(const Flows& f) { return f.stripControl([](const ka::BottomStrip& s) { return Probe::saveBounds(s); }); }
+juce::Point<int> abButtonPoint(const Flows& f) { return f.stripControl([](const ka::BottomStrip& s) { return Probe::abBounds(s); }); }
+juce::Point<int> initButtonPoint(const Flows& f) { return f.stripControl([](const ka::BottomStrip& s) { return Probe::initBounds(s); }); }
+juce::Point<int> guideButtonPoint(const Flows& f) { return f.stripControl([](const ka::BottomStrip& s) { return Probe::guideBounds(s); }); }
+
+constexpr int factoryCount = numFactoryPresetRows;
+
+struct Flow
+{
+    const char* name;
+    std::vector<const char*> userPresets; // files on disk before the window opens
+    std::function<void(Flows&)> run;      // the clicks and keys, then what must follow
+};
+
+// Saving through the menu after a switch was the last control clicked: the
+// dialog must have the keyboard although the menu's own window had it last.
+void saveAsFromTheMenu(Flows& f)
+{
+    namespace id = ostrel::param;
+    ASSERT_NO_FATAL_FAILURE(f.clickSwitch(powerSwitch, id::bypass));
+    ASSERT_NO_FATAL_FAILURE(f.clickSwitch(powerSwitch, id::bypass));
+    const auto before = f.allValues();
+
+    ASSERT_NO_FATAL_FAILURE(f.openMenu());
+    ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.saveAsRow(), "flow-menu-save-as"));
+    ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the save dialog to open"));
+    f.typeInto(saveDialog, "My Mix", "flow-save-as-typed");
+    xserver::tapKey(XK_Return);
+
+    EXPECT_TRUE(waitUntil([] { return presetFile("My Mix").existsAsFile(); }, "\"My Mix\" to be saved"));
+    EXPECT_TRUE(f.waitForDialog(saveDialog, false, "the save dialog to close"));
+    EXPECT_TRUE(f.stripShows("My Mix", false));
+    EXPECT_EQ(f.allValues(), before) << "a key reached a control";
+}
+
+// The trash icon of a user preset row opens the delete dialog, which answers
+// Return (delete) or Escape (keep) after a switch was the last control clicked.
+void deleteFromTheMenu(Flows& f, bool confirm)
+{
+    namespace id = ostrel::param;
+    ASSERT_TRUE(presetFile("Old Take").existsAsFile());
+    ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
+    const auto before = f.allValues();
+
+    ASSERT_NO_FATAL_FAILURE(f.openMenu());
+    ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.userRowTrash(factoryCount, 0), "flow-menu-trash"));
+    ASSERT_TRUE(f.waitForDialog(deleteDialog, true, "the delete dialog to open"));
+    f.screenshot(*f.window, "flow-delete-dialog");
+    xserver::tapKey(confirm ? XK_Return : XK_Escape);
+
+    EXPECT_TRUE(f.waitForDialog(deleteDialog, false, "the delete dialog to close"));
+    if (confirm)
+        EXPECT_TRUE(waitUntil([] { return !presetFile("Old Take").exists(); }, "\"Old Take\" to be deleted"));
+    else
+        EXPECT_TRUE(presetFile("Old Take").existsAsFile());
+    EXPECT_EQ(f.allValues(), before) << "a key reached a control";
+}
+
+void saveWithTheStripButton(Flows& f)
+{
+    namespace id = ostrel::param;
+    ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
+    ASSERT_TRUE(f.stripShows("Init", true)); // modified: SAVE is offered
+    const auto before = f.allValues();
+
+    f.click(*f.window, saveButtonPoint(f));
+    ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the save dialog to open"));
+    f.typeInto(saveDialog, "Bus Glue", "flow-save-button-typed");
+    xserver::tapKey(XK_Return);
+
+    EXPECT_TRUE(waitUntil([] { return presetFile("Bus Glue").existsAsFile(); }, "\"Bus Glue\" to be saved"));
+    EXPECT_TRUE(f.stripShows("Bus Glue", false));
+    EXPECT_EQ(f.allValues(), before);
+}
+
+void factoryPresetFromTheMenu(Flows& f)
+{
+    constexpr int row = 3;
+    ASSERT_NO_FATAL_FAILURE(f.openMenu());
+    ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.factoryRow(row)));
+    EXPECT_TRUE(waitUntil([&] { return f.holdsFactoryRow(row); }, "the parameters of the factory row"));
+    EXPECT_TRUE(f.stripShows(factoryPresetRows()[row].name, false));
+}
+
+void compareAB(Flows& f)
+{
+    namespace id = ostrel::param;
+    f.dragDrive(60);
+    ASSERT_TRUE(waitUntil([&] { return f.value(id::tapeDrive) > 0.05f; }, "the drive knob to turn"));
+    const auto onA = f.value(id::tapeDrive);
+
+    f.click(*f.window, abButtonPoint(f)); // to B, which starts empty: nothing loads
+    f.dragDrive(40);
+    ASSERT_TRUE(waitUntil([&] { return f.value(id::tapeDrive) > onA + 0.05f; }, "the drive knob to turn on B"));
+    const auto onB = f.value(id::tapeDrive);
+
+    f.click(*f.window, abButtonPoint(f));
+    EXPECT_TRUE(f.waitForValue(id::tapeDrive, onA));
+    f.click(*f.window, abButtonPoint(f));
+    EXPECT_TRUE(f.waitForValue(id::tapeDrive, onB));
+}
+
+void initialise(Flows& f)
+{
+    namespace id = ostrel::param;
+    f.dragDrive(60);
+    ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
+    ASSERT_FALSE(f.holdsFactoryRow(0));
+
+    f.click(*f.window, initButtonPoint(f));
+    EXPECT_TRUE(waitUntil([&] { return f.holdsFactoryRow(0); }, "the parameters of \"Init\""));
+    EXPECT_TRUE(f.stripShows("Init", false));
+}
+
+// The tour opened right after the window got the keyboard back from the
+// menu's window: its keys are its own, and after Escape the keyboard reaches
+// the save dialog and no control.
+void tourByKeys(Flows& f)
+{
+    namespace id = ostrel::param;
+    ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
+    ASSERT_NO_FATAL_FAILURE(f.openMenu());
+    ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.factoryRow(1)));
+    ASSERT_TRUE(waitUntil([&] { return f.holdsFactoryRow(1); }, "the parameters of the factory row"));
+    ASSERT_TRUE(f.stripShows(factoryPresetRows()[1].name, false));
+    const auto closed = f.stripImage();
+    const auto before = f.allValues();
+    const juce::Rectangle<int> guideLine{0, 0, 400, stripHeight};
+
+    f.click(*f.window, guideButtonPoint(f));
+    ASSERT_TRUE(waitUntil([&] { return !Flows::sameArea(f.stripImage(), closed, guideLine); }, "the tour to open"));
+    const auto intro = f.stripImage();
+
+    xserver::tapKey(XK_Right);
+    ASSERT_TRUE(waitUntil([&] { return !Flows::sameArea(f.stripImage(), intro, guideLine); },
+                          "the right arrow key to turn the tour's page"));
+    const auto second = f.stripImage();
+    f.screenshot(*f.window, "flow-tour-page-2");
+    xserver::tapKey(XK_Right);
+    ASSERT_TRUE(waitUntil([&] { return !Flows::sameArea(f.stripImage(), second, guideLine); },
+                          "the right arrow key to turn the page again"));
+    xserver::tapKey(XK_Left);
+    ASSERT_TRUE(waitUntil([&] { return Flows::sameArea(f.stripImage(), second, guideLine); },
+                          "the left arrow key to turn back"));
+    xserver::tapKey(XK_Escape);
+    ASSERT_TRUE(waitUntil([&] { return Flows::sameArea(f.stripImage(), closed, guideLine); },
+                          "Escape to close the tour"));
+
+    // Keys after the tour move no control; the next dialog gets the typing.
+    xserver::tapKey(XK_Return);
+    xserver::tapKey(XK_space);
+    ASSERT_NO_FATAL_FAILURE(f.openMenu());
+    ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.saveAsRow()));
+    ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the save dialog to open"));
+    f.typeInto(saveDialog, "After Tour", "flow-after-tour-typed");
+    xserver::tapKey(XK_Return);
+    EXPECT_TRUE(waitUntil([] { return presetFile("After Tour").existsAsFile(); }, "\"After Tour\" to be saved"));
+    EXPECT_EQ(f.allValues(), before) << "a key reached a control";
+}
+
+const Flow flows[] = {
+    {"a switch, then the menu's Save as..., a typed name, Return", {}, saveAsFromTheMenu},
+    {"a switch, then a user preset's trash icon, Return deletes", {"Old Take"},
+     [](Flows& f) { deleteFromTheMenu(f, true); }},
+    {"a switch, then a user preset's trash icon, Escape keeps it", {"Old Take"},
+     [](Flows& f) { deleteFromTheMenu(f, false); }},
+    {"a switch, then the strip's SAVE button, a typed name, Return", {}, saveWithTheStripButton},
+    {"a factory preset picked from the menu", {}, factoryPresetFromTheMenu},
+    {"A/B brings back each side's values", {}, compareAB},
+    {"INIT loads the first factory preset", {}, initialise},
+    {"the tour walked with the arrow keys and closed with Escape", {}, tourByKeys},
+};
+} // namespace
+
+TEST_F(Flows, WhatAProducerDoesOnTheFirstDay)
+{
+    for (const auto& flow : flows)
+    {
+        SCOPED_TRACE(flow.name);
+        presetFolder().deleteRecursively();
+        for (const auto* name : flow.userPresets)
+            ASSERT_TRUE(ostrel::presets::writeFile(presetFile(name), makePresetXML(factoryPresetRows()[2])));
+
+        plugin = host::createInstance();
+        ASSERT_NE(plugin, nullptr);
+        window = std::make_unique<OpenWindow>(*plugin, windowPosition);
+        ASSERT_TRUE(hasSize(*window, width, height));
+        flow.run(*this);
+        window.reset();
+    }
+}
