@@ -1,0 +1,34 @@
+# What a plug-in module carries when it ships.
+#
+# The framework is compiled once for the whole tree with its VST3 hosting
+# enabled, because the test hosts load the built module through it
+# (cmake/KaJuce.cmake). A plug-in has no use for that code: the framework's
+# sources are compiled with one section per function and data object, and a
+# module's link keeps only the sections its entry points, exports and static
+# initialisers reach, so the hosting code (VST3PluginFormat and the rest) and
+# everything else of the framework no entry point calls is left out. The test
+# programs link the framework whole, as before.
+#
+# In Release trees the module is then stripped in place, so the built module
+# every test loads is the one that is installed and delivered. Its symbol
+# table is kept outside the bundle, for reading crash addresses, in
+#   <module's build folder>/symbols/<module file name>.debug
+# which the module names in its .gnu_debuglink section (gdb: symbol-file, or
+# set debug-file-directory; eu-unstrip rejoins the two).
+
+# ka_ship_module(<module target>)
+function(ka_ship_module target)
+    target_link_options(${target} PRIVATE -Wl,--gc-sections)
+
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+        return()
+    endif()
+    set(symbols_dir "${CMAKE_CURRENT_BINARY_DIR}/symbols")
+    set(symbols "${symbols_dir}/$<TARGET_FILE_NAME:${target}>.debug")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${symbols_dir}"
+        COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "${symbols}"
+        COMMAND "${CMAKE_OBJCOPY}" --strip-all "--add-gnu-debuglink=${symbols}" "$<TARGET_FILE:${target}>"
+        VERBATIM)
+    set_property(TARGET ${target} PROPERTY KA_SYMBOLS_FILE "${symbols}")
+endfunction()
