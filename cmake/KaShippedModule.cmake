@@ -9,6 +9,11 @@
 # everything else of the framework no entry point calls is left out. The test
 # programs link the framework whole, as before.
 #
+# That holds for the Linux modules only. The mingw linker keeps every
+# function's unwind table (.pdata/.xdata, kept whole by its default script),
+# and the tables refer to every function, so on Windows the collection drops
+# next to nothing (about 95 KB) and the hosting code stays in the modules.
+#
 # In Release trees the module is then stripped in place, so the built module
 # every test loads is the one that is installed and delivered. Its symbol
 # table is kept outside the bundle, for reading crash addresses, in
