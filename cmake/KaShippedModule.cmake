@@ -12,7 +12,8 @@
 # That holds for the Linux modules only. The mingw linker keeps every
 # function's unwind table (.pdata/.xdata, kept whole by its default script),
 # and the tables refer to every function, so on Windows the collection drops
-# next to nothing (about 95 KB) and the hosting code stays in the modules.
+# next to nothing (about 95 KB); see the end of this file for what the
+# Windows modules do instead.
 #
 # In Release trees the module is then stripped in place, so the built module
 # every test loads is the one that is installed and delivered. Its symbol
@@ -24,6 +25,9 @@
 # ka_ship_module(<module target>)
 function(ka_ship_module target)
     target_link_options(${target} PRIVATE -Wl,--gc-sections)
+    if(TARGET ka_juce_plugin_processors)
+        target_link_libraries(${target} PRIVATE ka_juce_plugin_processors)
+    endif()
 
     if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
         return()
@@ -37,3 +41,26 @@ function(ka_ship_module target)
         VERBATIM)
     set_property(TARGET ${target} PROPERTY KA_SYMBOLS_FILE "${symbols}")
 endfunction()
+
+# On Windows the modules link instead a second build of the framework's
+# audio-processors module, the one part of the framework the hosting lives in,
+# compiled without it; the linker takes the module's symbols from these
+# objects and never pulls the hosting build's member from the framework
+# library. The framework's VST3 client is compiled without the hosting too,
+# so that it compiles the VST3 SDK code the hosting build would otherwise
+# share with it.
+if(WIN32)
+    set(KA_JUCE_WITHOUT_HOSTING -UJUCE_PLUGINHOST_VST3 -DJUCE_PLUGINHOST_VST3=0)
+    add_library(ka_juce_plugin_processors OBJECT
+        "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp")
+    target_include_directories(ka_juce_plugin_processors PRIVATE
+        "$<TARGET_PROPERTY:juce::juce_audio_processors,INTERFACE_INCLUDE_DIRECTORIES>")
+    target_link_libraries(ka_juce_plugin_processors PRIVATE
+        ka_juce_headers ${KA_JUCE_IMAGE_LIBS} juce::juce_recommended_config_flags)
+    target_compile_options(ka_juce_plugin_processors PRIVATE
+        $<TARGET_PROPERTY:ka_juce,COMPILE_OPTIONS> ${KA_JUCE_WITHOUT_HOSTING})
+    set_target_properties(ka_juce_plugin_processors PROPERTIES
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+endif()
