@@ -55,6 +55,10 @@ add_library(ka_juce STATIC)
 target_link_libraries(ka_juce
     PRIVATE juce::juce_audio_processors juce::juce_gui_extra juce::juce_recommended_config_flags
     PUBLIC ka_juce_headers ${KA_JUCE_IMAGE_LIBS})
+# One section per function and data object, so that a plug-in module's link
+# leaves out what it never calls, the VST3 hosting among it
+# (cmake/KaShippedModule.cmake).
+target_compile_options(ka_juce PRIVATE -ffunction-sections -fdata-sections)
 # The plug-in module exports its entry points only: the framework's symbols
 # stay inside it and never bind to another copy of the framework in the host.
 set_target_properties(ka_juce PROPERTIES

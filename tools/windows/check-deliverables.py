@@ -3,14 +3,17 @@
 
   check-deliverables.py --vst3 "KA Lumadrift.vst3" [--clap "KA Lumadrift.clap"]
 
-For each module: 64-bit x86 DLL, exactly the expected exports, and imports
-from Windows system DLLs only (no mingw runtime, no library built here). The
-VST3 module carries the version resource below; the CLAP module carries none.
+For each module: 64-bit x86 DLL, exactly the expected exports, imports from
+Windows system DLLs only (no mingw runtime, no library built here), stripped
+(no symbol table, no debugging sections) and without the framework's VST3
+plug-in hosting (none of its classes' type names). The VST3 module carries
+the version resource below; the CLAP module carries none.
 Prints every fault and exits 1 if there is one.
 
 Needs Debian's python3-pefile (run with /usr/bin/python3).
 """
 import argparse
+import re
 import sys
 
 import pefile
@@ -49,6 +52,13 @@ SYSTEM_DLLS = {
     "uxtheme.dll", "version.dll", "wininet.dll", "winmm.dll", "ws2_32.dll",
     "wsock32.dll",
 }
+
+
+# The framework's classes that load and drive VST3 plug-ins; the modules are
+# linked without them (cmake/KaShippedModule.cmake).
+VST3_HOSTING_CLASSES = re.compile(
+    rb"VST3PluginFormat|VST3PluginInstance|VST3ModuleHandle|VST3HostContext|VST3ComponentHolder"
+    rb"|VST3PluginWindow")
 
 
 def exports_of(pe):
@@ -105,6 +115,18 @@ def check_common(pe, kind, faults):
     foreign = sorted(imports_of(pe) - SYSTEM_DLLS)
     if foreign:
         faults.append(f"imports from non-system DLLs: {foreign}")
+
+    if pe.FILE_HEADER.NumberOfSymbols != 0:
+        faults.append(f"not stripped: {pe.FILE_HEADER.NumberOfSymbols} symbols")
+    debug_sections = sorted(
+        name for name in (section.Name.rstrip(b"\0").decode("ascii", "replace") for section in pe.sections)
+        if name.startswith(".debug"))
+    if debug_sections:
+        faults.append(f"not stripped: debugging sections {debug_sections}")
+
+    hosting = sorted({match.decode("ascii") for match in VST3_HOSTING_CLASSES.findall(pe.__data__)})
+    if hosting:
+        faults.append(f"carries the VST3 plug-in hosting: {hosting}")
 
 
 def check_version_resource(pe, faults):
