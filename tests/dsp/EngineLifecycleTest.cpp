@@ -92,7 +92,7 @@ TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
             EXPECT_EQ(engine->dbx.channelState(c).envelope, 0.02);
         }
         EXPECT_EQ(engine->ghost.lines().echo[1][5], 0.0f);
-        EXPECT_EQ(engine->vuLevelDb.load(), -60.0f);
+        EXPECT_EQ(engine->meterLevelDb(), -60.0f);
         EXPECT_FALSE(engine->modelMixPrimed);
     }
 }
@@ -127,7 +127,7 @@ TEST(EngineLifecycle, PrepareSnapsTheFadesAndSmoothersToTheMirrors)
     EXPECT_EQ(engine->dbx.fade(), 1.0);
     EXPECT_EQ(engine->blendSmoothed, static_cast<double>(0.4f));
     EXPECT_EQ(engine->inputCubeSmoothed, 8.0);
-    EXPECT_EQ(engine->autoGainLegacy.getCurrentValue(), 1.0f);
-    EXPECT_EQ(engine->autoGainAmount.getCurrentValue(), 0.0f);
+    EXPECT_EQ(engine->compensation.legacyGain.getCurrentValue(), 1.0f);
+    EXPECT_EQ(engine->compensation.amount.getCurrentValue(), 0.0f);
 }
 } // namespace

@@ -111,11 +111,11 @@ TEST(HostileInput, EmptyAndOneSampleBlocksMatchOneLargeBlock)
     // An empty block (also with a negative count) touches neither meter nor smoothers.
     const double lowBefore = small->lowGainSmoothed;
     small->lowGain = 0.9f;
-    const float meterBefore = small->vuLevelDb.load();
+    const float meterBefore = small->meterLevelDb();
     small->processBlock(nullptr, nullptr, 0);
     small->processBlock(b.left.data(), b.right.data(), -5);
     EXPECT_EQ(small->lowGainSmoothed, lowBefore);
-    EXPECT_EQ(small->vuLevelDb.load(), meterBefore);
+    EXPECT_EQ(small->meterLevelDb(), meterBefore);
 }
 
 TEST(HostileInput, EverySampleRateFrom8kTo384kGivesFiniteBoundedAudio)

@@ -2,7 +2,7 @@
 // tone-stack filter against the analog design, the trim and EQ laws a user
 // reads, the gain mode, the hiss floor, DC rejection and behaviour at extremes.
 #include "EngineFixture.h"
-#include "MixerCircuit.h"
+#include "mixer/MixerCircuit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The stereo oversampler: bit-exact against the plain per-channel elliptic
 // cascade, pass band and stop band of an up-and-down trip, and clearing.
-#include "EllipticOSChain.h"
-#include "StereoOversampler.h"
+#include "blocks/EllipticOSChain.h"
+#include "blocks/StereoOversampler.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // lane must give bit for bit what the one-track form gives, whatever the other
 // lane does (the branches become masks, so a lane on the other side of a
 // branch is the case that can go wrong).
-#include "SoftClip.h"
-#include "SoftClipPair.h"
-#include "TapeCurveV2.h"
-#include "TapeRecordStage.h"
+#include "blocks/SoftClip.h"
+#include "blocks/SoftClipPair.h"
+#include "tape/TapeCurveV2.h"
+#include "tape/TapeRecordStage.h"
 
 #include <gtest/gtest.h>
 
