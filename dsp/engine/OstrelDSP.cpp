@@ -1,6 +1,12 @@
+// The engine's lifecycle (construction, prepare, reset, clearing and seeding)
+// and its coefficient designs: the smoothing coefficients and every section's
+// design from the slowly moving controls, and the MIXER set-up with its trim,
+// gain-mode and tone-stack refreshes.
 #include "engine/OstrelDSP.h"
 
+#include "blocks/OnePole.h"
 #include "engine/ControlLaws.h"
+#include "output/OutputLevelLaw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,30 +24,24 @@ void OstrelDSP::prepare(double newSampleRate)
     if (std::isfinite(newSampleRate) && newSampleRate >= kMinSampleRate)
         sampleRate = newSampleRate;
 
-    crosstalk.reset();
-    tapeRecord.reset();
-    tapePlayback.reset();
-    transport.reset();
-    hiss.reset();
-    dbx.reset();
     ghost.reset();
     ghost.prepare(sampleRate);
-    legacyOutput.reset();
+    output.legacyOutput.reset();
 
     const int factor = sampleRate > 60000.0 ? 4 : 8;
     tapeOversampling = factor;
-    tapeOversampler.prepare(factor);
+    tape.prepare(factor);
     channelOversampling = factor;
     legacyModel.prepare(factor);
 
     seedNoise();
     parkMeter();
 
-    compensation.prepare(sampleRate);
+    output.compensation.prepare(sampleRate);
 
     driveSmoothed = 0.0;
     outputGainSmoothed = 1.0;
-    driveGain = driveGainTarget = 1.0;
+    driveGain = 1.0;
     snapSmoothedControls();
 
     lastSpeed = speed;
@@ -65,7 +65,7 @@ void OstrelDSP::reset()
     clearState();
     seedNoise();
     parkMeter();
-    driveGain = driveGainTarget;
+    driveGain = tape.driveGainTarget;
     snapSmoothedControls();
     modelMixPrimed = false;
     mixerFaderSmoothed = ostrel_laws::mixerFaderTarget(inputGain);
@@ -83,36 +83,29 @@ void OstrelDSP::snapSmoothedControls()
     highGainSmoothed = highGain;
     processMix = bypass ? 0.0 : 1.0;
     tapeInMix = tapeIn ? 1.0 : 0.0;
-    dbx.snapFade(dbxOn);
+    tape.dbx.snapFade(dbxOn);
 }
 
 void OstrelDSP::clearState()
 {
-    crosstalk.reset();
-    tapeRecord.reset();
-    tapePlayback.reset();
-    transport.reset();
-    hiss.reset();
-    dbx.reset();
+    tape.reset();
     ghost.reset();
     legacyModel.reset();
-    legacyOutput.reset();
-    tapeOversampler.reset();
+    output.legacyOutput.reset();
     clearMixerState();
 }
 
 void OstrelDSP::clearMixerState()
 {
-    mixerChannel.clear();
-    mixerOutput.reset();
-    mixerOversampler.reset();
+    mixer.clear();
+    output.mixerOutput.reset();
     seedGaussianNoise();
 }
 
 void OstrelDSP::clearLegacyState()
 {
     legacyModel.reset();
-    legacyOutput.reset();
+    output.legacyOutput.reset();
 }
 
 void OstrelDSP::seedNoise()
@@ -136,13 +129,13 @@ void OstrelDSP::seedNoise()
 
 void OstrelDSP::seedGaussianNoise()
 {
-    mixerChannel.seedNoise(noiseSeed.load(std::memory_order_relaxed));
+    mixer.stage.seedNoise(noiseSeed.load(std::memory_order_relaxed));
 }
 
 void OstrelDSP::setDbx(bool on)
 {
     if (on && !dbxOn)
-        dbx.reset();
+        tape.dbx.reset();
     dbxOn = on;
 }
 
@@ -189,4 +182,64 @@ void OstrelDSP::sanitiseParameterMirrors()
     keepFinite(outputLevel, lastFinite.outputLevel);
     keepFinite(blend, lastFinite.blend);
     keepFinite(tapeType, lastFinite.tapeType);
+}
+
+void OstrelDSP::updateCoefficients()
+{
+    const double fs = sampleRate;
+
+    // Control smoothers.
+    driveSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    inputSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    outputSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
+    blendSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
+    gainModeSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
+    bypassSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+    flutterSmoothCoeff = one_pole::timeConstantCoeff(0.010, fs);
+    wearSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
+    biasSmoothCoeff = one_pole::timeConstantCoeff(0.015, fs);
+    eqSmoothCoeff = one_pole::timeConstantCoeff(0.020, fs);
+    tapeInSmoothCoeff = one_pole::timeConstantCoeff(0.005, fs);
+
+    // The sections' own designs, in signal order.
+    legacyModel.design(fs, lowGainSmoothed, highGainSmoothed);
+    tape.design(fs, tapeOversampling, tapeType, speed, wear, bias, tapeDrive);
+    output.legacyOutput.prepare(fs);
+}
+
+void OstrelDSP::prepareMixer()
+{
+    const int n = channelOversampling;
+    mixer.prepare(sampleRate, n);
+    output.mixerOutput.prepare(sampleRate, mixer.stage.levelScale, mixer_core::kChannelTrim, mixer_core::kHotStepDb);
+
+    modelMixStep = 1.0 / (0.02 * sampleRate);
+
+    mixerFaderSmoothed = ostrel_laws::mixerFaderTarget(inputGain);
+    mixerOutputGainSmoothed = outputLevelGain(outputLevel);
+    updateMixerInputFader();
+    updateMixerGainMode();
+    updateMixerEq();
+
+    modelMixPrimed = false;
+    modelMix = mixerModel.load(std::memory_order_acquire) ? 1.0 : 0.0;
+}
+
+void OstrelDSP::updateMixerInputFader()
+{
+    lastMixerFader = mixerFaderSmoothed;
+    mixer.stage.setTrim(mixerFaderSmoothed);
+}
+
+void OstrelDSP::updateMixerGainMode()
+{
+    const double g = gainModeSmoothed;
+    lastMixerGainMode = g;
+    mixer.stage.setGainMode(g);
+    output.mixerOutput.setGainMode(g);
+}
+
+void OstrelDSP::updateMixerEq()
+{
+    mixer.stage.setToneStack(lowGainSmoothed, highGainSmoothed);
 }

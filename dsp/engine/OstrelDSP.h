@@ -1,22 +1,10 @@
 #pragma once
 
-#include "tape/DbxDecoder.h"
-#include "output/GainCompensation.h"
-#include "output/Ghost.h"
 #include "legacy/LegacyChannelModel.h"
-#include "output/LegacyOutput.h"
-#include "blocks/LinearRamp.h"
-#include "mixer/MixerChannelStage.h"
-#include "output/MixerOutputAmplifier.h"
-#include "blocks/NoiseGen.h"
-#include "blocks/StereoOversampler.h"
-#include "output/SwitchPositionGains.h"
-#include "tape/TapeHiss.h"
-#include "tape/TapePlayback.h"
-#include "tape/TapeRecordStage.h"
-#include "tape/TrackCrosstalk.h"
-#include "tape/Transport.h"
-#include "output/VuMeter.h"
+#include "mixer/MixerChannelModel.h"
+#include "output/Ghost.h"
+#include "output/OutputStage.h"
+#include "tape/TapePath.h"
 
 #include <atomic>
 #include <cstdint>
@@ -26,20 +14,17 @@
 // processor; every buffer is a fixed array inside it, so nothing is allocated
 // after construction.
 //
+// A thin frame over its sections, in signal order: the MIXER or the LEGACY
+// channel model (crossfaded), the tape path, Ghost and the output stage. The
+// engine keeps the parameter mirrors, the smoothed controls and the fades
+// between sections, and hands each section its block values at block start
+// and its smoothed values per sample (BlockFrame.cpp).
+//
 // Threads: the constructor, prepare() and reset() from releaseResources run on
 // the message thread while no block is processed. processBlock(), setDbx(),
 // serviceReseedRequest() and reset() for a host reset request run on the audio
 // thread at block start. The message thread may call requestReseed() and
 // store mixerModel at any time; the audio thread takes both at block start.
-
-// The random generators the tape stages of one channel share.
-struct OstrelChannelDSP
-{
-    // [0] hiss peak and high-pass sources, dropout draws; [1] hiss low-pass
-    // source, slow drift; [2] modulation noise; [3] wow/flutter drift noise.
-    NoiseGen noise[4];
-};
-
 class OstrelDSP
 {
 public:
@@ -96,11 +81,11 @@ public:
     // input through unchanged.
     bool bypassFadeFinished() const { return bypass && processMix < 1e-4; }
     // Rests the meter's needle at -60 dB and clears its running sum.
-    void parkMeter() { meter.park(); }
+    void parkMeter() { output.meter.park(); }
     // The published meter needle, -60..+6 dB (any thread).
-    float meterLevelDb() const { return meter.level(); }
+    float meterLevelDb() const { return output.meter.level(); }
     // The automatic gain compensation's targets for the next block.
-    void setCompensationTargets(const GainCompensation::Targets& targets) { compensation.setTargets(targets); }
+    void setCompensationTargets(const GainCompensation::Targets& targets) { output.compensation.setTargets(targets); }
 
     // ---- Coefficient designs (run at prepare and at block start) ---------
 
@@ -115,33 +100,13 @@ public:
     // Tone stack from the smoothed EQ pots and the oversampled rate (only when they changed).
     void updateMixerEq();
 
-    // ---- Per-block values of the stages (block start, after the tape curve inputs) ----
-
-    // driveAmount, driveGainTarget, the record stage's slew amount, the
-    // playback's and the crosstalk's block values.
-    void updateTapePathBlockValues();
-
-    // ---- Per-sample stages, in signal order ------------------------------
+    // ---- Per-sample sections, in signal order ----------------------------
     // Each takes the stereo pair in place; the frame calls them once per
     // processed (not bypassed) sample.
 
-    // MIXER channel model: sanitised input pair -> MIXER pair (runs while modelMix > 0).
+    // MIXER channel model: sanitised input pair -> MIXER pair (runs while
+    // modelMix > 0), with the trim and gain-mode refreshes.
     void processMixerModel(double& left, double& right);
-    // Its host-rate input section with the trim and gain-mode refreshes; the
-    // oversampled core and the output section follow.
-    void processMixerModelInput(double& left, double& right);
-
-    // Record, playback, transport, hiss, dropout scheduling and dbx:
-    // (Lx, Rx) -> tape pair (runs while tapeInMix > 1e-4).
-    void processTape(double& left, double& right);
-    // The oversampled record stage of both channels: (Lx, Rx) -> (tL, tR).
-    void processTapeOversampled(double& left, double& right);
-    // The record stage's drive gain and the share of its treble-loss
-    // low-pass in the blend, for this sample.
-    void setRecordSampleValues() { tapeRecord.setSampleValues(driveGain, 0.45 * driveSmoothed); }
-    // The rest of processTape after the record stage: (tL, tR) -> tape pair.
-    void processTapePlayback(double& left, double& right);
-
     // Output stage: Ghost pair -> processed pair (MIXER amplifier, LEGACY
     // output or both by modelMix), compensation ramps and meter sums.
     void processOutputStage(double& left, double& right);
@@ -160,45 +125,33 @@ public:
     bool tapeIn = true;
     float outputLevel = 0.5f;
     float blend = 0.0f;
-    GainCompensation compensation; // the automatic gain compensation's ramps
     float tapeType = 1.0f;
     bool dbxOn = false; // written only through setDbx
     float lastLowGain = -1.0f, lastHighGain = -1.0f, lastWear = -1.0f, lastSpeed = -1.0f, lastTapeDrive = -1.0f,
           lastBias = -1.0f, lastTapeType = -1.0f;
 
-    // ---- Meter -----------------------------------------------------------
-    VuMeter meter;
-
     // ---- Smoothed controls ----------------------------------------------
     double driveSmoothed = 0.0, inputCubeSmoothed = 0.5, outputGainSmoothed = 1.0, blendSmoothed = 0.0,
            gainModeSmoothed = 0.0, flutterSmoothed = 0.0, wearSmoothed = 0.0, biasSmoothed = 0.5;
-    double driveGainTarget = 1.0, driveGain = 1.0;
+    double driveGain = 1.0;
     double lowGainSmoothed = 0.5, highGainSmoothed = 0.5;
     bool bypass = false;
     double processMix = 1.0, tapeInMix = 1.0;
 
-    // ---- Coefficient set (updateCoefficients) ----------------------------
+    // ---- Smoothing coefficients and oversampling (updateCoefficients) ---
     int channelOversampling = 4;
     int tapeOversampling = 4;
     double driveSmoothCoeff = 0.0, inputSmoothCoeff = 0.0, outputSmoothCoeff = 0.0, blendSmoothCoeff = 0.0,
            gainModeSmoothCoeff = 0.0, bypassSmoothCoeff = 0.0, flutterSmoothCoeff = 0.0, wearSmoothCoeff = 0.0,
            biasSmoothCoeff = 0.0, eqSmoothCoeff = 0.0, tapeInSmoothCoeff = 0.0;
 
-    // ---- Channels and oversampling filters -------------------------------
-    OstrelChannelDSP channels[2];
+    // ---- Sections, in signal order --------------------------------------
+    OstrelChannelDSP channels[2];   // the tape stages' noise generators of each channel
+    MixerChannelModel mixer;        // the MIXER channel model of both channels
     LegacyChannelModel legacyModel; // the LEGACY channel model of both channels
-    TrackCrosstalk crosstalk;       // crosstalk between the two tracks, before the record stage
-    TapeRecordStage tapeRecord;     // the oversampled record stage of both channels
-    TapePlayback tapePlayback;      // playback filters, bias tone, spacing loss and head bump of both channels
-    StereoOversampler tapeOversampler;
-    Transport transport;       // wow, flutter, modulation noise and dropouts of both channels
-    TapeHiss hiss;             // hiss and the tape's output clipper of both channels
-    DbxDecoder dbx;            // dbx expander and de-emphasis of the pair
-    Ghost ghost;               // Ghost echo and smear of the pair
-    LegacyOutput legacyOutput; // the LEGACY model's output clips, fader and DC blocker
-    MixerChannelStage mixerChannel;
-    MixerOutputAmplifier mixerOutput; // the MIXER model's output amplifier of both channels
-    StereoOversampler mixerOversampler;
+    TapePath tape;                  // crosstalk, record, playback, transport, hiss and dbx
+    Ghost ghost;                    // Ghost echo and smear of the pair
+    OutputStage output;             // output amplifiers, gain compensation and the meter
 
     // ---- Channel-model crossfade ----------------------------------------
     double modelMix = 0.0;             // 1 = MIXER only
@@ -207,13 +160,12 @@ public:
     double mixerFaderSmoothed = 0.0;
     double mixerOutputGainSmoothed = 1.0;
 
-    // ---- MIXER coefficient set (prepareMixer, updateMixer*) -------------
+    // ---- MIXER refresh detectors (prepareMixer, updateMixer*) -----------
     double lastMixerFader = -1.0, lastMixerGainMode = -1.0;
 
-    // ---- Per-block values (set at block start, read by the stages) -------
+    // ---- Per-block values (set at block start, read by the sections) ----
     double underBias = 0.0, overBias = 0.0; // 0..1, at most one non-zero
     bool blockTargetIsMixer = false;        // the model read at block start
-    double driveAmount = 0.0;               // target of driveSmoothed
 
 private:
     // Targets of the per-sample smoothers and the channel-model crossfade's
@@ -223,9 +175,27 @@ private:
         double process = 1.0, inputCube = 0.0, mixerFader = 0.0, gainMode = 0.0, modelStep = 0.0, tapeIn = 1.0,
                outputGain = 1.0;
     };
+
+    // Block start: the slow controls, the coefficient redesign when they
+    // moved, every section's block values; returns the per-sample targets.
+    SampleTargets startBlock(int numSamples);
+
+    // The smoothed controls the MIXER model reads, each with its target and
+    // coefficient: `visit(value, target, coeff)` for each. The per-sample
+    // advance moves them, and the overlapped frame runs only while they rest.
+    template <class Visit>
+    void forEachMixerControl(const SampleTargets& targets, Visit&& visit);
+
     // One sample's move of the smoothed controls that move on every sample,
     // bypassed or not, and of the channel-model crossfade.
     inline void advanceSampleControls(const SampleTargets& targets);
+    // The values the tape path reads on this sample.
+    TapePath::SampleControls tapeControls() const { return {driveGain, driveSmoothed, flutterSmoothed, dbxOn}; }
+    // The MIXER model's trim and gain-mode refreshes and its input level.
+    inline double mixerInputLevel();
+    // Sanitised input pair -> channel pair: the MIXER and the LEGACY model,
+    // crossfaded by modelMix.
+    inline void processChannelModels(double& left, double& right);
     // Tape-in pair -> host output pair, in place: Ghost, the output stage, the
     // bypass fade against the input and the non-finite guard (a non-finite or
     // out-of-range result outputs zero and clears the state once per block).
@@ -233,18 +203,15 @@ private:
     inline bool processOutputSection(double inL, double inR, double& left, double& right,
                                      bool& stateClearedThisBlock);
 
-    // The frame's two long serial chains side by side (MixerBesideTape.cpp).
-    // True when the MIXER model alone feeds the tape and no control the
-    // overlap depends on moves any more in this block.
-    bool mixerBesideTapeApplies(const SampleTargets& targets) const;
+    // The frame's two long serial chains side by side: true when the MIXER
+    // model alone feeds the tape and no control the overlap depends on moves
+    // any more in this block.
+    bool mixerBesideTapeApplies(const SampleTargets& targets);
     // Samples from..to-1 of the block, with each sample's MIXER model run
     // beside the previous sample's record stage; the same bits as the
     // per-sample frame.
     void processMixerBesideTape(float* left, float* right, int from, int to, const SampleTargets& targets,
                                 bool& stateClearedThisBlock);
-    // The record stage of one sample (tape pair, in place) beside the whole
-    // MIXER model of the next (mixer pair: input in, MIXER output out).
-    void recordTapeBesideMixerModel(double& tapeL, double& tapeR, double& mixerL, double& mixerR);
 
     // Replaces any non-finite parameter mirror by its last finite value.
     void sanitiseParameterMirrors();

@@ -18,15 +18,24 @@ class TapeRecordStage
 public:
     TapeRecordStage();
 
+    // Designs the treble-loss low-pass for the tape's treble limit (hfCut,
+    // Hz), lowered by wear and drive (0..1), at `oversampling` sub-samples per
+    // sample of sampleRate.
+    void design(double sampleRate, int oversampling, double hfCut, double wear, double drive);
+    // Clears both tracks' curve memories and low-passes.
+    void reset();
+
+    // Block start: the tape curve for the tape type (0 = Type I .. 1 = Type II)
+    // and the bias (the under- and over-bias amounts, 0..1, at most one
+    // non-zero), and the slew term from the smoothed wear.
+    void setBlockValues(double wear, double underBias, double overBias, double tapeType);
+
     // The tape curve; its scale, power and bias are set at block start.
     TapeCurveV2 curve;
     // Per block: strength of the slew term against fast input changes.
     double slewAmount = 0.0;
     // Coefficient of the treble-loss low-pass at the oversampled rate.
     double hfLossCoeff = 0.0;
-
-    // Clears both tracks' curve memories and low-passes.
-    void reset();
 
     // Per input sample: the record drive gain and the share of the low-passed
     // copy in the blend.
