@@ -1,6 +1,11 @@
 #pragma once
 
-#if defined(__SSE2__)
+// The two-lane (SSE2) forms of the engine's per-sample arithmetic, used where
+// the target has SSE2. A build that defines LUMADRIFT_PLAIN_LANES takes the
+// plain forms instead, which give the same bits: a test tree builds the
+// engine so and checks its output fingerprints.
+#if defined(__SSE2__) && !defined(LUMADRIFT_PLAIN_LANES)
+#define LUMADRIFT_SSE2_LANES 1
 #include <emmintrin.h>
 #endif
 
@@ -11,7 +16,7 @@
 // once per channel.
 struct StereoLanes
 {
-#if defined(__SSE2__)
+#if defined(LUMADRIFT_SSE2_LANES)
     __m128d v;
 
     static StereoLanes of(double left, double right)

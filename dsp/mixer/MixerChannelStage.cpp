@@ -210,7 +210,7 @@ void MixerChannelStage::processOneChannelAtATime(double& left, double& right)
     right = processChannel(1, right);
 }
 
-#if defined(__SSE2__)
+#if defined(LUMADRIFT_SSE2_LANES)
 __m128d mixer_core::saturateEachLane(const CircuitSaturator& sat, __m128d x, __m128d previous)
 {
     alignas(16) double lanes[2];

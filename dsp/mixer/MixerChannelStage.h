@@ -7,9 +7,6 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // The circuit values of the core, shared by its one-channel and two-lane forms.
 namespace mixer_core
@@ -46,7 +43,7 @@ inline double opampColour(double u)
     return u - kOpampSquare * (u * u) - kOpampCube * (u * u * u);
 }
 
-#if defined(__SSE2__)
+#if defined(LUMADRIFT_SSE2_LANES)
 // Beyond a knee: the anti-aliased saturator one lane at a time (out of line,
 // off the common path).
 __m128d saturateEachLane(const CircuitSaturator& sat, __m128d x, __m128d previous);
@@ -288,7 +285,7 @@ inline double MixerChannelStage::processChannel(int c, double x)
     return z;
 }
 
-#if defined(__SSE2__)
+#if defined(LUMADRIFT_SSE2_LANES)
 // The same operations as processChannel, in the same order, one lane per channel.
 [[gnu::always_inline]] inline void MixerChannelStage::process(StereoLanes& lanes, CoreState& state)
 {

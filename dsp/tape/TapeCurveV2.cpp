@@ -1,31 +1,9 @@
 #include "tape/TapeCurveV2.h"
 
-#include "blocks/SoftClip.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-namespace
-{
-// Degree-15 power series in Estrin's pairing.
-double evaluateEstrin(const double* s, double g)
-{
-    const double g2 = g * g;
-    const double g4 = g2 * g2;
-    const double high =
-        ((s[15] * g + s[14]) * g2 + (s[13] * g + s[12])) * g4 + ((s[11] * g + s[10]) * g2 + (s[9] * g + s[8]));
-    const double low = ((s[7] * g + s[6]) * g2 + (s[5] * g + s[4])) * g4 + ((s[3] * g + s[2]) * g2 + (s[1] * g + s[0]));
-    return high * (g4 * g4) + low;
-}
-
-uint64_t bitsOf(double x)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-} // namespace
 
 void TapeCurveV2::fcFit(const double* nodes, const double* values, double* out)
 {
@@ -97,7 +75,7 @@ void TapeCurveV2::fcBuild(double p)
         pow2Table[j] = std::exp2(-p * j);
     fitPower = p;
 
-#if defined(__SSE2__)
+#if defined(LUMADRIFT_SSE2_LANES)
     for (int i = 0; i < 16; ++i)
     {
         for (int lanesAbove = 0; lanesAbove < 4; ++lanesAbove)
@@ -113,43 +91,9 @@ void TapeCurveV2::fcBuild(double p)
 void TapeCurveV2::set(double newScale, double power, double bias)
 {
     scale = newScale;
-    if (bitsOf(power) != bitsOf(fitPower))
+    if (tape_curve::bitsOf(power) != tape_curve::bitsOf(fitPower))
         fcBuild(power);
     biasOffset = bias;
     invScale = 1.0 / newScale;
     biasCurve = curve(bias);
-}
-
-double TapeCurveV2::curve(double x) const
-{
-    const double e = std::abs(x) * invScale;
-
-    // e = m * 2^k with m in [1, 2), read from the stored double.
-    const uint64_t bits = bitsOf(e);
-    const int k = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
-    const uint64_t mantissaBits = (bits & 0x000fffffffffffffull) | 0x3ff0000000000000ull;
-    double m;
-    std::memcpy(&m, &mantissaBits, sizeof m);
-    int f = k >= 0 ? k : -k - 1;
-    if (f > 40)
-        f = 40;
-    const double g = 2.0 * m - 3.0;
-
-    const bool above = e >= 1.0;
-    const double z = above ? evaluateEstrin(highPoly, g) * pow2Table[f] // e^-p
-                           : evaluateEstrin(lowPoly, g) * pow2Table[f]; // e^p
-    const double r = evaluateEstrin(rootPoly, 2.0 * z - 1.0);           // (1 + z)^(-1/p)
-    if (above)
-        return (x >= 0.0 ? scale : -scale) * r;
-    return x * r;
-}
-
-double TapeCurveV2::processMemory(double x, double feedback, double slew, double& prevIn, double& prevOut) const
-{
-    const double d = fastTanh(100.0 * (x - prevIn));
-    const double u = feedback * prevOut + x - slew * d + biasOffset;
-    const double y = curve(u) - biasCurve;
-    prevIn = x;
-    prevOut = y;
-    return y;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "blocks/SoftClip.h"
+#include "blocks/StereoLanes.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // Static magnetisation curve of the tape, y = x * (1 + |x/a|^p)^(-1/p): linear
 // for small x, approaching +-a, with the knee's hardness set by p. The powers
@@ -38,7 +41,7 @@ struct TapeCurveV2
     // and the bias offset, whose static output is removed.
     double processMemory(double x, double feedback, double slew, double& prevIn, double& prevOut) const;
 
-#if defined(__SSE2__)
+#if defined(LUMADRIFT_SSE2_LANES)
     // The fits laid out for two lanes evaluated at once (lane 0 in the low half
     // of each pair). pairLowHigh[s] holds, per coefficient, lowPoly or highPoly
     // for each lane: bit 0 of s set means lane 0 needs highPoly, bit 1 the same
@@ -56,8 +59,64 @@ struct TapeCurveV2
 #endif
 };
 
-#if defined(__SSE2__)
-#include "blocks/SoftClipPair.h"
+// ---- The curve, one lane and two lanes ----------------------------------
+
+namespace tape_curve
+{
+// Degree-15 power series in Estrin's pairing.
+inline double evaluateEstrin(const double* s, double g)
+{
+    const double g2 = g * g;
+    const double g4 = g2 * g2;
+    const double high =
+        ((s[15] * g + s[14]) * g2 + (s[13] * g + s[12])) * g4 + ((s[11] * g + s[10]) * g2 + (s[9] * g + s[8]));
+    const double low = ((s[7] * g + s[6]) * g2 + (s[5] * g + s[4])) * g4 + ((s[3] * g + s[2]) * g2 + (s[1] * g + s[0]));
+    return high * (g4 * g4) + low;
+}
+
+inline uint64_t bitsOf(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+} // namespace tape_curve
+
+inline double TapeCurveV2::curve(double x) const
+{
+    const double e = std::abs(x) * invScale;
+
+    // e = m * 2^k with m in [1, 2), read from the stored double.
+    const uint64_t bits = tape_curve::bitsOf(e);
+    const int k = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+    const uint64_t mantissaBits = (bits & 0x000fffffffffffffull) | 0x3ff0000000000000ull;
+    double m;
+    std::memcpy(&m, &mantissaBits, sizeof m);
+    int f = k >= 0 ? k : -k - 1;
+    if (f > 40)
+        f = 40;
+    const double g = 2.0 * m - 3.0;
+
+    const bool above = e >= 1.0;
+    const double z = above ? tape_curve::evaluateEstrin(highPoly, g) * pow2Table[f] // e^-p
+                           : tape_curve::evaluateEstrin(lowPoly, g) * pow2Table[f]; // e^p
+    const double r = tape_curve::evaluateEstrin(rootPoly, 2.0 * z - 1.0);           // (1 + z)^(-1/p)
+    if (above)
+        return (x >= 0.0 ? scale : -scale) * r;
+    return x * r;
+}
+
+inline double TapeCurveV2::processMemory(double x, double feedback, double slew, double& prevIn, double& prevOut) const
+{
+    const double d = fastTanh(100.0 * (x - prevIn));
+    const double u = feedback * prevOut + x - slew * d + biasOffset;
+    const double y = curve(u) - biasCurve;
+    prevIn = x;
+    prevOut = y;
+    return y;
+}
+
+#if defined(LUMADRIFT_SSE2_LANES)
 
 // Degree-15 power series in Estrin's pairing, per lane; s holds coefficient
 // pairs. The grouping is the scalar evaluation's, operation for operation.

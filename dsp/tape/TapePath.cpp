@@ -5,12 +5,7 @@
 
 void TapePath::prepare(int oversampling)
 {
-    crosstalk.reset();
-    recordStage.reset();
-    playback.reset();
-    transport.reset();
-    hiss.reset();
-    dbx.reset();
+    reset();
     oversampler.prepare(oversampling);
     driveGainTarget = 1.0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "blocks/SoftClip.h"
-#include "blocks/SoftClipPair.h"
 #include "blocks/StereoLanes.h"
 #include "tape/TapeCurveV2.h"
 
@@ -84,7 +83,7 @@ inline void TapeRecordStage::storeMemories(const Memories& memories)
 
 inline void TapeRecordStage::process(StereoLanes& lanes, Memories& memories) const
 {
-#if defined(__SSE2__)
+#if defined(LUMADRIFT_SSE2_LANES)
     const __m128d x = _mm_mul_pd(lanes.v, _mm_set1_pd(driveGain));
     const __m128d y = curve.processMemoryPair(x, _mm_set1_pd(kCurveFeedback), _mm_set1_pd(slewAmount),
                                               memories.prevIn.v, memories.prevOut.v);
