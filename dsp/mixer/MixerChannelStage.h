@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 
-
 // The circuit values of the core, shared by its one-channel and two-lane forms.
 namespace mixer_core
 {
@@ -201,7 +200,6 @@ private:
     double lastLowPot = -1.0, lastHighPot = -1.0, lastEqRate = 0.0;
 };
 
-
 inline MixerChannelStage::CoreState MixerChannelStage::loadCore() const
 {
     return {StereoLanes::load(preampCapState),
@@ -333,20 +331,18 @@ inline double MixerChannelStage::processChannel(int c, double x)
     const __m128d eqFeedback = state.eqFeedback.v;
     const __m128d s = _mm_sub_pd(o, eqFeedback);
     const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_load_pd(eqB0.lane), s), state.eq[0].v);
-    state.eq[0].v =
-        _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB1.lane), s), _mm_mul_pd(_mm_load_pd(eqA1.lane), r)),
-                   state.eq[1].v);
-    state.eq[1].v =
-        _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB2.lane), s), _mm_mul_pd(_mm_load_pd(eqA2.lane), r)),
-                   state.eq[2].v);
+    state.eq[0].v = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB1.lane), s), _mm_mul_pd(_mm_load_pd(eqA1.lane), r)),
+                               state.eq[1].v);
+    state.eq[1].v = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB2.lane), s), _mm_mul_pd(_mm_load_pd(eqA2.lane), r)),
+                               state.eq[2].v);
     state.eq[2].v = _mm_sub_pd(_mm_mul_pd(_mm_load_pd(eqB3.lane), s), _mm_mul_pd(_mm_load_pd(eqA3.lane), r));
 
     // Inverting stage; the negation flips the sign bit only, as the scalar
     // unary minus does.
     const __m128d w = _mm_xor_pd(r, _mm_set1_pd(-0.0));
     const __m128d z = opampColour(saturate(mixer_saturators::kOpamp, w, state.invertingClip.v));
-    state.eqFeedback.v = _mm_add_pd(
-        eqFeedback, _mm_mul_pd(_mm_sub_pd(_mm_sub_pd(o, eqFeedback), z), _mm_load_pd(eqFeedbackCoeff.lane)));
+    state.eqFeedback.v =
+        _mm_add_pd(eqFeedback, _mm_mul_pd(_mm_sub_pd(_mm_sub_pd(o, eqFeedback), z), _mm_load_pd(eqFeedbackCoeff.lane)));
 
     lanes.v = z;
 }

@@ -27,7 +27,7 @@ public:
     struct ModelGains
     {
         float present = 1.0f;
-        float tapeOut[2] = {1.0f, 1.0f};                 // [gain mode: CLEAN, HOT]
+        float tapeOut[2] = {1.0f, 1.0f};                   // [gain mode: CLEAN, HOT]
         float tapeIn[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}}; // [dbx off, on][gain mode]
     };
     // One block's targets of every ramp; `on` is the auto gain switch.

@@ -14,10 +14,10 @@ public:
     // One sample's positions of the engine's fades and smoothed gains.
     struct SampleValues
     {
-        double modelMix;    // channel-model crossfade, 1 = MIXER only
-        bool meterMixer;    // the block's target model is MIXER (the meter follows it)
-        double legacyFader; // the LEGACY output fader's smoothed gain
-        double mixerFader;  // the MIXER amplifier's smoothed drive
+        double modelMix;                  // channel-model crossfade, 1 = MIXER only
+        bool meterMixer;                  // the block's target model is MIXER (the meter follows it)
+        double legacyFader;               // the LEGACY output fader's smoothed gain
+        double mixerFader;                // the MIXER amplifier's smoothed drive
         double tapeInMix, hotMix, dbxMix; // the switch crossfades the compensation follows
     };
 
@@ -31,7 +31,7 @@ public:
     // The Ghost pair -> the processed pair, in place.
     void process(double& left, double& right, const SampleValues& values);
 
-    GainCompensation compensation; // the automatic gain compensation's ramps
+    GainCompensation compensation;    // the automatic gain compensation's ramps
     MixerOutputAmplifier mixerOutput; // the MIXER model's output amplifier of both channels
     LegacyOutput legacyOutput;        // the LEGACY model's output clips, fader and DC blocker
     VuMeter meter;

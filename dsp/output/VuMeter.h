@@ -38,6 +38,6 @@ public:
     double sumSquares = 0.0; // squared mid samples of the current block
     int sampleCount = 0;     // samples in sumSquares
     float positionDb = -60.0f;
-    float velocity = 0.0f;             // dB/s
+    float velocity = 0.0f;              // dB/s
     std::atomic<float> levelDb{-60.0f}; // the published needle
 };

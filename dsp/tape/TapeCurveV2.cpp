@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 void TapeCurveV2::fcFit(const double* nodes, const double* values, double* out)
 {
     // Chebyshev coefficients of the interpolant through the 16 nodes.

@@ -21,7 +21,8 @@ void TapePath::reset()
     oversampler.reset();
 }
 
-void TapePath::design(double sampleRate, int oversampling, double tapeType, double speed, double wear, double bias, double drive)
+void TapePath::design(double sampleRate, int oversampling, double tapeType, double speed, double wear, double bias,
+                      double drive)
 {
     // Tape formulation: each value blends Type I (u) and Type II (t).
     const double t = tapeType;
@@ -38,8 +39,8 @@ void TapePath::design(double sampleRate, int oversampling, double tapeType, doub
     dbx.prepare(sampleRate);
 }
 
-void TapePath::setBlockValues(double wear, double bias, double underBias, double overBias, double speed,
-                              double drive, double tapeType)
+void TapePath::setBlockValues(double wear, double bias, double underBias, double overBias, double speed, double drive,
+                              double tapeType)
 {
     const double w = wear;
     const double s = speed;
@@ -68,8 +69,7 @@ void TapePath::record(double& left, double& right, const SampleControls& control
     recordStage.storeMemories(memories);
 }
 
-void TapePath::playBack(double& left, double& right, const SampleControls& controls,
-                        OstrelChannelDSP (&channels)[2])
+void TapePath::playBack(double& left, double& right, const SampleControls& controls, OstrelChannelDSP (&channels)[2])
 {
     // Playback, with the make-up gain that undoes the record drive and the
     // curve's feedback gain.

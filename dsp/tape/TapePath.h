@@ -44,7 +44,8 @@ public:
     // Every stage's coefficients from the host rate, the oversampling factor
     // and the slowly moving tape controls (tape type 0 = Type I .. 1 = Type II,
     // speed 0 fast .. 1 slow, wear, bias 0.5 centred, drive).
-    void design(double sampleRate, int oversampling, double tapeType, double speed, double wear, double bias, double drive);
+    void design(double sampleRate, int oversampling, double tapeType, double speed, double wear, double bias,
+                double drive);
 
     // Block start: the values each stage holds for a block, from the smoothed
     // wear and bias (with the under- and over-bias amounts derived from it),
@@ -93,13 +94,13 @@ public:
     double driveAmount = 0.0;
     double driveGainTarget = 1.0;
 
-    TrackCrosstalk crosstalk;     // crosstalk between the two tracks, before the record stage
-    TapeRecordStage recordStage;  // the oversampled record stage of both tracks
+    TrackCrosstalk crosstalk;    // crosstalk between the two tracks, before the record stage
+    TapeRecordStage recordStage; // the oversampled record stage of both tracks
     StereoOversampler oversampler;
-    TapePlayback playback;        // playback filters, bias tone, spacing loss and head bump
-    Transport transport;          // wow, flutter, modulation noise and dropouts
-    TapeHiss hiss;                // hiss and the tape's output clipper
-    DbxDecoder dbx;               // dbx expander and de-emphasis
+    TapePlayback playback; // playback filters, bias tone, spacing loss and head bump
+    Transport transport;   // wow, flutter, modulation noise and dropouts
+    TapeHiss hiss;         // hiss and the tape's output clipper
+    DbxDecoder dbx;        // dbx expander and de-emphasis
 
 private:
     // Share of the record stage's treble-loss low-pass in its blend, per unit of drive.
