@@ -70,14 +70,7 @@ OstrelDSP::SampleTargets OstrelDSP::startBlock(int n)
     if (coefficientsMoved)
     {
         updateCoefficients();
-        lastLowGain = static_cast<float>(lowGainSmoothed);
-        lastHighGain = static_cast<float>(highGainSmoothed);
-        lastWear = wear;
-        lastSpeed = speed;
-        lastTapeDrive = tapeDrive;
-        lastBias = bias;
-        lastTapeType = tapeType;
-        lastSampleRate = sampleRate;
+        rememberCoefficientInputs();
     }
 
     // Read after the coefficient update, which may have changed them.

@@ -44,15 +44,7 @@ void OstrelDSP::prepare(double newSampleRate)
     driveGain = 1.0;
     snapSmoothedControls();
 
-    lastSpeed = speed;
-    lastTapeDrive = tapeDrive;
-    lastTapeType = tapeType;
-    lastSampleRate = sampleRate;
-    lastLowGain = lowGain;
-    lastHighGain = highGain;
-    lastWear = wear;
-    lastBias = bias;
-
+    rememberCoefficientInputs();
     updateCoefficients();
     prepareMixer();
 }
@@ -182,6 +174,18 @@ void OstrelDSP::sanitiseParameterMirrors()
     keepFinite(outputLevel, lastFinite.outputLevel);
     keepFinite(blend, lastFinite.blend);
     keepFinite(tapeType, lastFinite.tapeType);
+}
+
+void OstrelDSP::rememberCoefficientInputs()
+{
+    lastLowGain = static_cast<float>(lowGainSmoothed);
+    lastHighGain = static_cast<float>(highGainSmoothed);
+    lastWear = wear;
+    lastSpeed = speed;
+    lastTapeDrive = tapeDrive;
+    lastBias = bias;
+    lastTapeType = tapeType;
+    lastSampleRate = sampleRate;
 }
 
 void OstrelDSP::updateCoefficients()

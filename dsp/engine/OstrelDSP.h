@@ -217,6 +217,9 @@ private:
     void sanitiseParameterMirrors();
     // Snaps the smoothed controls to the mirrors (shared by prepare and reset).
     void snapSmoothedControls();
+    // Keeps the inputs of the coefficient designs, which the block start
+    // compares to decide on a redesign (shared by prepare and the block start).
+    void rememberCoefficientInputs();
 
     // Last finite value of each float parameter mirror.
     struct FiniteMirrors
