@@ -1,6 +1,6 @@
 // Real-time factor of the engine: seconds of stereo audio processed per CPU
 // second (the "realtime_factor" counter), per sample rate and setting.
-#include "OstrelDSP.h"
+#include "engine/OstrelDSP.h"
 
 #include <benchmark/benchmark.h>
 

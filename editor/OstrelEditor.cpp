@@ -116,7 +116,7 @@ void OstrelEditor::timerCallback()
 
     blinkPhase = !blinkPhase;
 
-    const auto level = processorRef.dsp.vuLevelDb.load();
+    const auto level = processorRef.dsp.meterLevelDb();
     const auto bypassed = inner.bypassSwitch.getToggleState();
 
     if (bypassed != lastBypassShown)

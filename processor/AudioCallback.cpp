@@ -12,13 +12,6 @@ void widenMonoInput(const juce::AudioProcessor& processor, juce::AudioBuffer<flo
         buffer.copyFrom(1, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
-void parkMeter(OstrelDSP& dsp)
-{
-    dsp.vuPositionDb = -60.0f;
-    dsp.vuVelocity = 0.0f;
-    dsp.vuLevelDb.store(-60.0f, std::memory_order_relaxed);
-}
-
 // One load of every parameter per block, in host order.
 struct ParameterSnapshot
 {
@@ -44,9 +37,9 @@ void OstrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     widenMonoInput(*this, buffer);
 
     dsp.bypass = p.bypass >= 0.5f;
-    if (dsp.bypass && dsp.processMix < 1.0e-4)
+    if (dsp.bypassFadeFinished())
     {
-        parkMeter(dsp);
+        dsp.parkMeter();
         return;
     }
 
@@ -86,5 +79,5 @@ void OstrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 void OstrelProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     widenMonoInput(*this, buffer);
-    parkMeter(dsp);
+    dsp.parkMeter();
 }

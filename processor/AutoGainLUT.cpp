@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "MixerCircuit.h"
+#include "mixer/MixerCircuit.h"
 
 namespace Lumadrift::AutoGainLUT
 {

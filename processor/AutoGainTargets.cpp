@@ -10,30 +10,25 @@ void setCompensationTargets(OstrelDSP& dsp, const AutoGainControls& c)
     const float speedPosition = 2.0f * c.speed + 0.5f;
     const int speedIndex = speedPosition >= 2.0f ? 2 : (speedPosition >= 1.0f ? 1 : 0);
 
-    const auto setTargets = [&](LinearRamp& legacy, LinearRamp& mixer, bool tapeIn, bool hot, bool dbx)
+    const auto gains = [&](bool tapeIn, bool hot, bool dbx, float& legacy, float& mixer)
     {
-        legacy.setTargetValue(
-            compensationGain(lookupDb(tapeIn, hot, c.inputGain, c.tapeDrive, c.bias, speedIndex, c.wear, dbx)));
-        mixer.setTargetValue(
-            compensationGain(Mixer::lookupDb(tapeIn, hot, c.inputGain, c.tapeDrive, c.bias, speedIndex, c.wear, dbx)));
+        legacy = compensationGain(lookupDb(tapeIn, hot, c.inputGain, c.tapeDrive, c.bias, speedIndex, c.wear, dbx));
+        mixer =
+            compensationGain(Mixer::lookupDb(tapeIn, hot, c.inputGain, c.tapeDrive, c.bias, speedIndex, c.wear, dbx));
     };
 
     // Both models follow the controls in every block, whatever the model and
     // the auto gain switch: the engine crossfades between the models and fades
     // the compensation in and out.
-    setTargets(dsp.autoGainLegacy, dsp.autoGainMixer, c.tapeIn, c.gainMode, c.dbxOn);
-
-    auto& legacy = dsp.legacyAtSwitchPosition;
-    auto& mixer = dsp.mixerAtSwitchPosition;
+    GainCompensation::Targets targets;
+    gains(c.tapeIn, c.gainMode, c.dbxOn, targets.legacy.present, targets.mixer.present);
     for (int hot = 0; hot < 2; ++hot)
     {
-        setTargets(legacy.tapeOut[hot], mixer.tapeOut[hot], false, hot, false);
+        gains(false, hot, false, targets.legacy.tapeOut[hot], targets.mixer.tapeOut[hot]);
         for (int dbx = 0; dbx < 2; ++dbx)
-            setTargets(legacy.tapeIn[dbx][hot], mixer.tapeIn[dbx][hot], true, hot, dbx);
+            gains(true, hot, dbx, targets.legacy.tapeIn[dbx][hot], targets.mixer.tapeIn[dbx][hot]);
     }
-    dsp.compensateAtEverySwitchPosition = true;
-
-    dsp.autoGain = c.autoGain;
-    dsp.autoGainAmount.setTargetValue(c.autoGain ? 1.0f : 0.0f);
+    targets.on = c.autoGain;
+    dsp.setCompensationTargets(targets);
 }
 } // namespace Lumadrift::AutoGainLUT

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OstrelDSP.h"
+#include "engine/OstrelDSP.h"
 
 // One block's controls as the automatic gain compensation reads them.
 struct AutoGainControls

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "MixerCircuit.h"
-#include "OutputLevelLaw.h"
+#include "mixer/MixerCircuit.h"
+#include "output/OutputLevelLaw.h"
 
 namespace
 {

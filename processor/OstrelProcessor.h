@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "OstrelDSP.h"
+#include "engine/OstrelDSP.h"
 
 // The object a host creates for each instance: buses, parameter tree, the
 // tape-machine engine and the per-instance values that are not parameters.

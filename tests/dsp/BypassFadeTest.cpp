@@ -53,12 +53,12 @@ TEST(BypassFade, FullyBypassedBlocksLeaveTheMeterAndRampsStill)
     s.bypass = true;
     s.outputLevel = 0.5f;
     auto engine = preparedEngine(s);
-    engine->autoGainAmount.setTargetValue(1.0f);
-    engine->vuLevelDb = -12.0f;
+    engine->output.compensation.amount.setTargetValue(1.0f);
+    engine->output.meter.levelDb = -12.0f;
     Stereo signal{sine(1024, 300.0, 44100.0, 0.5), sine(1024, 300.0, 44100.0, 0.5)};
     process(*engine, signal, 256);
-    EXPECT_EQ(engine->vuLevelDb.load(), -12.0f);
-    EXPECT_EQ(engine->autoGainAmount.getCurrentValue(), 0.0f);
-    EXPECT_TRUE(engine->autoGainAmount.isSmoothing());
+    EXPECT_EQ(engine->meterLevelDb(), -12.0f);
+    EXPECT_EQ(engine->output.compensation.amount.getCurrentValue(), 0.0f);
+    EXPECT_TRUE(engine->output.compensation.amount.isSmoothing());
 }
 } // namespace

@@ -1,5 +1,5 @@
 // The asymmetric saturators of the MIXER circuit and their anti-aliased form.
-#include "CircuitSaturator.h"
+#include "mixer/CircuitSaturator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The scoped flush-to-zero mode of the engine's block.
-#include "DenormalGuard.h"
+#include "blocks/DenormalGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -26,9 +26,9 @@ TEST(EngineLifecycle, OversamplingFactorAndSmearLengthFollowTheSampleRate)
         EXPECT_EQ(engine->tapeOversampling, c.factor) << c.rate;
         EXPECT_EQ(engine->channelOversampling, c.factor) << c.rate;
         EXPECT_EQ(engine->ghost.smearLength(), c.smear) << c.rate;
-        EXPECT_EQ(engine->tapeOversampler.getFactor(), c.factor) << c.rate;
+        EXPECT_EQ(engine->tape.oversampler.getFactor(), c.factor) << c.rate;
         EXPECT_EQ(engine->legacyModel.oversampling(), c.factor) << c.rate;
-        EXPECT_EQ(engine->mixerOversampler.getFactor(), c.factor) << c.rate;
+        EXPECT_EQ(engine->mixer.oversampler.getFactor(), c.factor) << c.rate;
     }
 }
 
@@ -63,8 +63,8 @@ TEST(EngineLifecycle, SeedingXorsTheSeedWithEachGeneratorsConstantAndAvoidsZero)
                 const uint32_t expected = (seed ^ constants[ch][k]) != 0 ? (seed ^ constants[ch][k]) : 0x9e3779b1u;
                 EXPECT_EQ(engine->channels[ch].noise[k].state, expected) << std::hex << seed << " " << ch << k;
             }
-        EXPECT_NE(engine->mixerChannel.noiseState[0], engine->mixerChannel.noiseState[1]);
-        EXPECT_NE(engine->mixerChannel.noiseState[0], 0u);
+        EXPECT_NE(engine->mixer.stage.noiseState[0], engine->mixer.stage.noiseState[1]);
+        EXPECT_NE(engine->mixer.stage.noiseState[0], 0u);
     }
 }
 
@@ -75,25 +75,25 @@ TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
         auto engine = makeEngine(rate);
         for (int c = 0; c < 2; ++c)
         {
-            auto& transported = engine->transport.channelState(c);
+            auto& transported = engine->tape.transport.channelState(c);
             transported.dropoutCountdown = 3;
             transported.lastDelay = 40.0;
             transported.delayLine[100] = 1.0f;
-            engine->dbx.channelState(c).envelope = 0.7;
+            engine->tape.dbx.channelState(c).envelope = 0.7;
         }
         engine->ghost.lines().echo[1][5] = 1.0f;
         engine->reset();
         for (int c = 0; c < 2; ++c)
         {
-            const auto& transported = engine->transport.channelState(c);
+            const auto& transported = engine->tape.transport.channelState(c);
             EXPECT_EQ(transported.dropoutCountdown, 44100);
             EXPECT_EQ(transported.lastDelay, 1.0);
             EXPECT_EQ(transported.dropoutGain, 1.0);
             EXPECT_EQ(transported.delayLine[100], 0.0f);
-            EXPECT_EQ(engine->dbx.channelState(c).envelope, 0.02);
+            EXPECT_EQ(engine->tape.dbx.channelState(c).envelope, 0.02);
         }
         EXPECT_EQ(engine->ghost.lines().echo[1][5], 0.0f);
-        EXPECT_EQ(engine->vuLevelDb.load(), -60.0f);
+        EXPECT_EQ(engine->meterLevelDb(), -60.0f);
         EXPECT_FALSE(engine->modelMixPrimed);
     }
 }
@@ -101,16 +101,16 @@ TEST(EngineLifecycle, ResetRestoresTheChannelStartValuesAtEveryRate)
 TEST(EngineLifecycle, SwitchingDbxOnRestartsItsDetectorsOnlyFromOff)
 {
     auto engine = makeEngine(44100.0);
-    engine->dbx.channelState(1).envelope = 0.3;
-    engine->dbx.channelState(1).deemphasis.y1 = 0.5;
+    engine->tape.dbx.channelState(1).envelope = 0.3;
+    engine->tape.dbx.channelState(1).deemphasis.y1 = 0.5;
     engine->setDbx(true);
-    EXPECT_EQ(engine->dbx.channelState(1).envelope, 0.02);
-    EXPECT_EQ(engine->dbx.channelState(1).deemphasis.y1, 0.0);
+    EXPECT_EQ(engine->tape.dbx.channelState(1).envelope, 0.02);
+    EXPECT_EQ(engine->tape.dbx.channelState(1).deemphasis.y1, 0.0);
 
-    engine->dbx.channelState(1).envelope = 0.3;
+    engine->tape.dbx.channelState(1).envelope = 0.3;
     engine->setDbx(true);
     engine->setDbx(false);
-    EXPECT_EQ(engine->dbx.channelState(1).envelope, 0.3);
+    EXPECT_EQ(engine->tape.dbx.channelState(1).envelope, 0.3);
     EXPECT_FALSE(engine->dbxOn);
 }
 
@@ -125,10 +125,10 @@ TEST(EngineLifecycle, PrepareSnapsTheFadesAndSmoothersToTheMirrors)
     engine->prepare(48000.0);
     EXPECT_EQ(engine->processMix, 0.0);
     EXPECT_EQ(engine->tapeInMix, 0.0);
-    EXPECT_EQ(engine->dbx.fade(), 1.0);
+    EXPECT_EQ(engine->tape.dbx.fade(), 1.0);
     EXPECT_EQ(engine->blendSmoothed, static_cast<double>(0.4f));
     EXPECT_EQ(engine->inputCubeSmoothed, 8.0);
-    EXPECT_EQ(engine->autoGainLegacy.getCurrentValue(), 1.0f);
-    EXPECT_EQ(engine->autoGainAmount.getCurrentValue(), 0.0f);
+    EXPECT_EQ(engine->output.compensation.legacyGain.getCurrentValue(), 1.0f);
+    EXPECT_EQ(engine->output.compensation.amount.getCurrentValue(), 0.0f);
 }
 } // namespace

@@ -1,6 +1,6 @@
 // Biquad and first-order sections and the first-order shelf designs.
-#include "BiquadFilters.h"
-#include "ShelfDesign.h"
+#include "blocks/BiquadFilters.h"
+#include "blocks/ShelfDesign.h"
 
 #include <gtest/gtest.h>
 

@@ -111,11 +111,11 @@ TEST(HostileInput, EmptyAndOneSampleBlocksMatchOneLargeBlock)
     // An empty block (also with a negative count) touches neither meter nor smoothers.
     const double lowBefore = small->lowGainSmoothed;
     small->lowGain = 0.9f;
-    const float meterBefore = small->vuLevelDb.load();
+    const float meterBefore = small->meterLevelDb();
     small->processBlock(nullptr, nullptr, 0);
     small->processBlock(b.left.data(), b.right.data(), -5);
     EXPECT_EQ(small->lowGainSmoothed, lowBefore);
-    EXPECT_EQ(small->vuLevelDb.load(), meterBefore);
+    EXPECT_EQ(small->meterLevelDb(), meterBefore);
 }
 
 TEST(HostileInput, EverySampleRateFrom8kTo768kGivesFiniteBoundedAudio)
@@ -153,9 +153,9 @@ TEST(NonFiniteRecovery, PoisonedStateIsSilencedOnBothSidesAndCleared)
         turnEverythingOn(*engine);
         process(*engine, Stereo{sine(2048, 300.0, 44100.0, 0.3), sine(2048, 300.0, 44100.0, 0.3)}, 256);
         if (mixer)
-            engine->mixerOutput.channelState(1).coupling = std::numeric_limits<double>::quiet_NaN();
+            engine->output.mixerOutput.channelState(1).coupling = std::numeric_limits<double>::quiet_NaN();
         else
-            engine->legacyOutput.channelState(1).dcBlockerY1 = std::numeric_limits<double>::infinity();
+            engine->output.legacyOutput.channelState(1).dcBlockerY1 = std::numeric_limits<double>::infinity();
         engine->ghost.lines().echo[0][30000] = 0.5f; // anything left from before
 
         Stereo signal{sine(256, 300.0, 44100.0, 0.3), sine(256, 300.0, 44100.0, 0.3)};
@@ -176,7 +176,7 @@ TEST(NonFiniteRecovery, StateIsClearedOncePerBlockNotPerSample)
 {
     auto engine = makeEngine(44100.0, true);
     process(*engine, Stereo{sine(512, 300.0, 44100.0, 0.3), sine(512, 300.0, 44100.0, 0.3)}, 512);
-    engine->mixerOutput.coefficients().gain = std::numeric_limits<double>::quiet_NaN();
+    engine->output.mixerOutput.coefficients().gain = std::numeric_limits<double>::quiet_NaN();
     const auto out = process(*engine, Stereo{sine(512, 300.0, 44100.0, 0.3), sine(512, 300.0, 44100.0, 0.3)}, 512);
     for (size_t i = 0; i < out.left.size(); ++i)
     {
@@ -184,6 +184,6 @@ TEST(NonFiniteRecovery, StateIsClearedOncePerBlockNotPerSample)
         ASSERT_EQ(out.right[i], 0.0f);
     }
     auto reseeded = makeEngine(44100.0, true);
-    EXPECT_NE(engine->mixerChannel.noiseState[0], reseeded->mixerChannel.noiseState[0]);
+    EXPECT_NE(engine->mixer.stage.noiseState[0], reseeded->mixer.stage.noiseState[0]);
 }
 } // namespace

@@ -1,9 +1,9 @@
 // The parabolic sine, the Lagrange delay-line reader, the Pade tanh and the
 // x^0.65 table of the dbx expander.
-#include "FastSin.h"
-#include "LagrangeRead.h"
-#include "PowLUT.h"
-#include "SoftClip.h"
+#include "blocks/FastSin.h"
+#include "blocks/LagrangeRead.h"
+#include "blocks/PowLUT.h"
+#include "blocks/SoftClip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The linear compensation ramp: length, landing exactly on the target,
 // restarting, and the targets it ignores.
-#include "LinearRamp.h"
+#include "blocks/LinearRamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // While the MIXER model feeds the tape with its controls at rest, the frame
 // runs each sample's MIXER model beside the previous sample's record stage
-// (MixerBesideTape.cpp). A block of one sample has no next sample, so
+// (engine/BlockFrame.cpp). A block of one sample has no next sample, so
 // one-sample blocks always take the plain per-sample path: the same audio in
 // large blocks proves the overlapped path exact, also where it is entered in
 // mid-block and where a state clear makes it redo work done ahead.

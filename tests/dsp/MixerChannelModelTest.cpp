@@ -2,7 +2,7 @@
 // tone-stack filter against the analog design, the trim and EQ laws a user
 // reads, the gain mode, the hiss floor, DC rejection and behaviour at extremes.
 #include "EngineFixture.h"
-#include "MixerCircuit.h"
+#include "mixer/MixerCircuit.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +40,15 @@ TEST(MixerChannelModel, CircuitConstantsAfterPrepare)
         double value;
         double expected;
     } cases[] = {
-        {"level scale", engine->mixerChannel.levelScale, 0.8110653504973809},
-        {"level scale inverse", engine->mixerOutput.coefficients().levelScaleInverse, 1.2329462716990143},
-        {"output gain", engine->mixerOutput.coefficients().gain, 0.6512569710598048},
-        {"gain-mode base", engine->mixerChannel.hotGainBase, 0.34721623350534414},
-        {"output drive base", engine->mixerOutput.coefficients().driveBase, 0.22543894581216545},
-        {"gain-mode gain, CLEAN", engine->mixerChannel.hotGain.value(), 0.34721623350534414},
-        {"output drive, CLEAN", engine->mixerOutput.coefficients().drive, 0.22543894581216545},
+        {"level scale", engine->mixer.stage.levelScale, 0.8110653504973809},
+        {"level scale inverse", engine->output.mixerOutput.coefficients().levelScaleInverse, 1.2329462716990143},
+        {"output gain", engine->output.mixerOutput.coefficients().gain, 0.6512569710598048},
+        {"gain-mode base", engine->mixer.stage.hotGainBase, 0.34721623350534414},
+        {"output drive base", engine->output.mixerOutput.coefficients().driveBase, 0.22543894581216545},
+        {"gain-mode gain, CLEAN", engine->mixer.stage.hotGain.value(), 0.34721623350534414},
+        {"output drive, CLEAN", engine->output.mixerOutput.coefficients().drive, 0.22543894581216545},
         // Fader at 0: the pot's upper section is floored at 0.001 Ohm.
-        {"trim pot conductance at 0", engine->mixerChannel.trimPotConductance.value(), 1000.0},
+        {"trim pot conductance at 0", engine->mixer.stage.trimPotConductance.value(), 1000.0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(c.value, c.expected, std::abs(c.expected) * 1e-14) << c.name;
@@ -58,7 +58,7 @@ TEST(MixerChannelModel, CircuitConstantsAfterPrepare)
 std::complex<double> toneStackResponse(const OstrelDSP& e, double f, double rate)
 {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * 3.141592653589793 * f / rate);
-    const MixerChannelStage& m = e.mixerChannel;
+    const MixerChannelStage& m = e.mixer.stage;
     const std::complex<double> num = m.eqB0.value() + z1 * (m.eqB1.value() + z1 * (m.eqB2.value() + z1 * m.eqB3.value()));
     const std::complex<double> den = 1.0 + z1 * (m.eqA1.value() + z1 * (m.eqA2.value() + z1 * m.eqA3.value()));
     return num / den;
@@ -153,12 +153,12 @@ TEST(MixerChannelModel, GainModeMovesGainBetweenStagesAndKeepsTheSmallSignalLeve
     engine->gainMode = true;
     std::vector<float> l(64, 0.0f), r(64, 0.0f);
     engine->processBlock(l.data(), r.data(), 64);
-    EXPECT_GT(engine->mixerChannel.hotGain.value() / engine->mixerChannel.hotGainBase, 1.0);
-    EXPECT_LT(engine->mixerChannel.hotGain.value() / engine->mixerChannel.hotGainBase, 2.0);
+    EXPECT_GT(engine->mixer.stage.hotGain.value() / engine->mixer.stage.hotGainBase, 1.0);
+    EXPECT_LT(engine->mixer.stage.hotGain.value() / engine->mixer.stage.hotGainBase, 2.0);
 
     const double hot = engineGainDb(*engine, 1000.0, 0.01);
-    EXPECT_NEAR(engine->mixerChannel.hotGain.value() / engine->mixerChannel.hotGainBase, 2.951209226666386, 1e-12);
-    const auto& output = engine->mixerOutput.coefficients();
+    EXPECT_NEAR(engine->mixer.stage.hotGain.value() / engine->mixer.stage.hotGainBase, 2.951209226666386, 1e-12);
+    const auto& output = engine->output.mixerOutput.coefficients();
     EXPECT_NEAR(output.driveBase / output.drive, 2.951209226666386, 1e-12);
     EXPECT_NEAR(hot, clean, 0.02);
 }

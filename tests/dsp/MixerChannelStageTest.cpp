@@ -1,8 +1,8 @@
 // The MIXER channel stage's two-lane core against the same core run one
 // channel at a time: bit for bit, inside the saturators' knees, beyond them on
 // one channel or both, and with a non-finite value on one channel.
-#include "CircuitSaturator.h"
-#include "MixerChannelStage.h"
+#include "mixer/CircuitSaturator.h"
+#include "mixer/MixerChannelStage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Pot tapers, trim gain law, tone-stack design and output fader law of the
 // MIXER channel: the numbers the engine, the parameter texts and the gain
 // compensation share.
-#include "MixerCircuit.h"
-#include "OutputLevelLaw.h"
+#include "mixer/MixerCircuit.h"
+#include "output/OutputLevelLaw.h"
 
 #include <gtest/gtest.h>
 

@@ -70,19 +70,19 @@ TEST(ModelCrossfade, LeavingASettledModelClearsTheIncomingModelButReversingDoesN
 
     // Settled on MIXER: the LEGACY state is cleared at the start of the switch.
     engine->legacyModel.channelState(0).lowPass = 5.0;
-    engine->legacyOutput.channelState(1).postClipMemory = 5.0;
+    engine->output.legacyOutput.channelState(1).postClipMemory = 5.0;
     engine->mixerModel = false;
     engine->processBlock(nullptr, nullptr, 0);
     EXPECT_EQ(engine->legacyModel.channelState(0).lowPass, 0.0);
-    EXPECT_EQ(engine->legacyOutput.channelState(1).postClipMemory, 0.0);
+    EXPECT_EQ(engine->output.legacyOutput.channelState(1).postClipMemory, 0.0);
 
     // Reversed mid-fade: nothing is cleared, and the fade turns from where it was.
     runSamples(*engine, 200);
     const double midway = engine->modelMix;
     engine->mixerModel = true;
-    engine->mixerChannel.eqState[1][0] = 5.0;
+    engine->mixer.stage.eqState[1][0] = 5.0;
     engine->processBlock(nullptr, nullptr, 0);
-    EXPECT_EQ(engine->mixerChannel.eqState[1][0], 5.0);
+    EXPECT_EQ(engine->mixer.stage.eqState[1][0], 5.0);
     EXPECT_EQ(engine->modelMix, midway);
 
     // Settled on LEGACY: the MIXER state is cleared and its hiss reseeded.
@@ -91,11 +91,11 @@ TEST(ModelCrossfade, LeavingASettledModelClearsTheIncomingModelButReversingDoesN
     runSamples(*engine, 2000);
     ASSERT_EQ(engine->modelMix, 0.0);
     auto fresh = makeEngine(44100.0);
-    engine->mixerChannel.eqState[1][0] = 5.0;
-    engine->mixerChannel.noiseState[1] = 77u;
+    engine->mixer.stage.eqState[1][0] = 5.0;
+    engine->mixer.stage.noiseState[1] = 77u;
     engine->mixerModel = true;
     engine->processBlock(nullptr, nullptr, 0);
-    EXPECT_EQ(engine->mixerChannel.eqState[1][0], 0.0);
-    EXPECT_EQ(engine->mixerChannel.noiseState[1], fresh->mixerChannel.noiseState[1]);
+    EXPECT_EQ(engine->mixer.stage.eqState[1][0], 0.0);
+    EXPECT_EQ(engine->mixer.stage.noiseState[1], fresh->mixer.stage.noiseState[1]);
 }
 } // namespace

@@ -63,8 +63,7 @@ TEST(NoAllocation, ProcessBlockAllocatesNothingInAnySetting)
             turnEverythingOn(*engine);
             engine->lowGain = 0.9f;
             engine->highGain = 0.1f;
-            engine->autoGain = true;
-            engine->autoGainAmount.setTargetValue(1.0f);
+            engine->output.compensation.amount.setTargetValue(1.0f);
             EXPECT_EQ(allocationsDuring(*engine, signal, 512), 0) << "everything on " << rate;
 
             engine->mixerModel = !mixer; // model crossfade, with a reseed request

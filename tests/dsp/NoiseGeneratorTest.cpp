@@ -1,6 +1,6 @@
 // The xorshift noise source: range, the exact extremes, never reaching the
 // stuck state 0, and uniform statistics.
-#include "NoiseGen.h"
+#include "blocks/NoiseGen.h"
 
 #include <gtest/gtest.h>
 

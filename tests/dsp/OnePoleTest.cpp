@@ -1,7 +1,7 @@
 // The shared one-pole sections: the two coefficient designs mean what their
 // names say, the per-block coefficient matches per-sample steps, and the
 // guarded low-pass never decays into subnormal numbers.
-#include "OnePole.h"
+#include "blocks/OnePole.h"
 
 #include <gtest/gtest.h>
 

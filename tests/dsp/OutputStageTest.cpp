@@ -1,7 +1,7 @@
 // The output stage: the MIXER output amplifier, the LEGACY output clips and
 // DC blocker, the output fader, the gain compensation ramps and the meter sums.
 #include "EngineFixture.h"
-#include "OutputLevelLaw.h"
+#include "output/OutputLevelLaw.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(OutputStage, AmplifierSmallSignalGainAtOneKilohertz)
             stageGainDb(48000.0, 1000.0, 0.1, [&](double& l, double& r) { engine->processOutputStage(l, r); });
         EXPECT_NEAR(gainDb, toDb(c.expectedRatio), 0.005) << (c.hot ? "HOT" : "CLEAN");
         // The clipper never acted: its memory stayed within the knees.
-        EXPECT_LT(std::abs(engine->mixerOutput.channelState(0).clipMemory), 1.0);
+        EXPECT_LT(std::abs(engine->output.mixerOutput.channelState(0).clipMemory), 1.0);
     }
 }
 
@@ -78,7 +78,7 @@ TEST(OutputStage, FaderBelowTheBottomStopSilencesBothPaths)
         EXPECT_LT(rms(out.right, n / 2), 1e-6);
         // The LEGACY meter reads before the fader; the MIXER meter after it
         // and settles at the reading of an RMS at or below 1e-5.
-        const float meter = engine->vuLevelDb.load();
+        const float meter = engine->meterLevelDb();
         if (mixer)
             EXPECT_NEAR(meter, -39.483246f, 0.01f);
         else
@@ -96,15 +96,15 @@ TEST(OutputStage, LegacyOutputClipsAtOneAndBlocksDc)
     engine->processOutputStage(l, r);
     // From the second sample of a steady 4.0 the first clip gives exactly 1.0,
     // which the meter sums before compensation and fader.
-    engine->vuSumSquares = 0.0;
-    engine->vuSampleCount = 0;
+    engine->output.meter.sumSquares = 0.0;
+    engine->output.meter.sampleCount = 0;
     for (int i = 0; i < 48000; ++i)
     {
         l = r = 4.0;
         engine->processOutputStage(l, r);
     }
-    EXPECT_EQ(engine->vuSampleCount, 48000);
-    EXPECT_EQ(engine->vuSumSquares, 48000.0);
+    EXPECT_EQ(engine->output.meter.sampleCount, 48000);
+    EXPECT_EQ(engine->output.meter.sumSquares, 48000.0);
     // One second after the step the 5 Hz DC blocker has removed it.
     EXPECT_LT(std::abs(l), 1e-9);
     EXPECT_LT(std::abs(r), 1e-9);
@@ -130,9 +130,9 @@ TEST(OutputStage, CompensationScalesOnlyTheModelThatIsHeard)
                                         << c.legacyGain);
         const double reference = engineGainDb(*engineWithTapeOut(48000.0, c.mixer), 1000.0, 0.05);
         auto engine = engineWithTapeOut(48000.0, c.mixer);
-        engine->autoGainMixer.setTargetValue(c.mixerGain);
-        engine->autoGainLegacy.setTargetValue(c.legacyGain);
-        engine->autoGainAmount.setTargetValue(c.amountOn ? 1.0f : 0.0f);
+        engine->output.compensation.mixerGain.setTargetValue(c.mixerGain);
+        engine->output.compensation.legacyGain.setTargetValue(c.legacyGain);
+        engine->output.compensation.amount.setTargetValue(c.amountOn ? 1.0f : 0.0f);
         if (std::isnan(c.expectedDb))
         {
             const auto input = sine(48000, 1000.0, 48000.0, 0.05);
@@ -152,8 +152,8 @@ TEST(OutputStage, CompensationOffLeavesTheSignalBitForBit)
     {
         auto plain = engineWithTapeOut(44100.0, mixer);
         auto withTargets = engineWithTapeOut(44100.0, mixer);
-        withTargets->autoGainMixer.setTargetValue(0.25f);
-        withTargets->autoGainLegacy.setTargetValue(0.25f);
+        withTargets->output.compensation.mixerGain.setTargetValue(0.25f);
+        withTargets->output.compensation.legacyGain.setTargetValue(0.25f);
         const auto input = sine(8192, 440.0, 44100.0, 0.3);
         const auto a = process(*plain, {input, input}, 512);
         const auto b = process(*withTargets, {input, input}, 512);
@@ -184,30 +184,30 @@ TEST(OutputStage, EveryBranchAdvancesTheRampsOnceAndMetersItsOwnPath)
         engine->blockTargetIsMixer = c.targetMixer;
         engine->outputGainSmoothed = 0.0;
         engine->mixerOutputGainSmoothed = 0.0;
-        engine->autoGainMixer.setTargetValue(0.5f);
-        engine->autoGainLegacy.setTargetValue(0.5f);
-        engine->autoGainAmount.setTargetValue(1.0f);
+        engine->output.compensation.mixerGain.setTargetValue(0.5f);
+        engine->output.compensation.legacyGain.setTargetValue(0.5f);
+        engine->output.compensation.amount.setTargetValue(1.0f);
 
         const int rampLength = 2205; // floor(0.05 * 44100)
         double inputSquares = 0.0;
         for (int i = 0; i < rampLength; ++i)
         {
-            ASSERT_TRUE(engine->autoGainMixer.isSmoothing()) << i;
-            ASSERT_TRUE(engine->autoGainLegacy.isSmoothing()) << i;
-            ASSERT_TRUE(engine->autoGainAmount.isSmoothing()) << i;
+            ASSERT_TRUE(engine->output.compensation.mixerGain.isSmoothing()) << i;
+            ASSERT_TRUE(engine->output.compensation.legacyGain.isSmoothing()) << i;
+            ASSERT_TRUE(engine->output.compensation.amount.isSmoothing()) << i;
             const double x = 0.5 * std::sin(0.05 * i);
             inputSquares += x * x;
             double l = x, r = x;
             engine->processOutputStage(l, r);
         }
-        EXPECT_FALSE(engine->autoGainMixer.isSmoothing());
-        EXPECT_FALSE(engine->autoGainLegacy.isSmoothing());
-        EXPECT_FALSE(engine->autoGainAmount.isSmoothing());
-        EXPECT_EQ(engine->vuSampleCount, rampLength);
+        EXPECT_FALSE(engine->output.compensation.mixerGain.isSmoothing());
+        EXPECT_FALSE(engine->output.compensation.legacyGain.isSmoothing());
+        EXPECT_FALSE(engine->output.compensation.amount.isSmoothing());
+        EXPECT_EQ(engine->output.meter.sampleCount, rampLength);
         if (c.meterSeesSignal)
-            EXPECT_NEAR(engine->vuSumSquares, inputSquares, inputSquares * 1e-12);
+            EXPECT_NEAR(engine->output.meter.sumSquares, inputSquares, inputSquares * 1e-12);
         else
-            EXPECT_EQ(engine->vuSumSquares, 0.0);
+            EXPECT_EQ(engine->output.meter.sumSquares, 0.0);
     }
 }
 } // namespace

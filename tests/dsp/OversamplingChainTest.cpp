@@ -1,7 +1,7 @@
 // The stereo oversampler: bit-exact against the plain per-channel elliptic
 // cascade, pass band and stop band of an up-and-down trip, and clearing.
-#include "EllipticOSChain.h"
-#include "StereoOversampler.h"
+#include "blocks/EllipticOSChain.h"
+#include "blocks/StereoOversampler.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +114,7 @@ TEST(StereoOversampler, RoundsExactlyLikeThePerChannelCascadeForBothFactorsAndMo
 // give the bits of each run on its own.
 TEST(StereoOversampler, AlongsideRunRoundsLikeTwoSeparateRunsWithOrWithoutWideLanes)
 {
+    bool wideLanesMissing = false;
     for (int factor : {4, 8})
         for (bool wide : {false, true})
         {
@@ -121,6 +122,18 @@ TEST(StereoOversampler, AlongsideRunRoundsLikeTwoSeparateRunsWithOrWithoutWideLa
             for (StereoOversampler* o : {&first, &second, &firstAlone, &secondAlone})
                 o->prepare(factor);
             first.setWideLanes(wide);
+#if defined(STEREO_OVERSAMPLER_WIDE_LANES)
+            // A build with the four-lane filters on a processor with AVX runs them.
+            if (wide && __builtin_cpu_supports("avx"))
+            {
+                ASSERT_TRUE(first.usesWideLanes());
+            }
+#endif
+            if (wide && !first.usesWideLanes())
+            {
+                wideLanesMissing = true;
+                continue;
+            }
             ReferenceModel firstModel, secondModel, firstAloneModel, secondAloneModel;
             auto run = [](ReferenceModel& model)
             {
@@ -150,6 +163,9 @@ TEST(StereoOversampler, AlongsideRunRoundsLikeTwoSeparateRunsWithOrWithoutWideLa
                     << "factor " << factor << " wide " << wide << " sample " << i;
             }
         }
+    if (wideLanesMissing)
+        GTEST_SKIP() << "No four-lane filters here (a build without them, or a processor without AVX): "
+                        "only the two-lane runs were compared.";
 }
 
 // Gain in dB of an up-and-down trip with nothing in between for a host-rate

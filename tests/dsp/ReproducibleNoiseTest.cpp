@@ -75,7 +75,7 @@ TEST(ReproducibleNoise, RequestedReseedIsTakenAtTheNextBlock)
     {
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(engine->channels[ch].noise[k].state, reference->channels[ch].noise[k].state);
-        EXPECT_EQ(engine->mixerChannel.noiseState[ch], reference->mixerChannel.noiseState[ch]);
+        EXPECT_EQ(engine->mixer.stage.noiseState[ch], reference->mixer.stage.noiseState[ch]);
     }
 
     // A request is also served by the next block, and 0 means the default seed.

@@ -1,5 +1,5 @@
 // The soft clipper, its antiderivative and its anti-aliased form.
-#include "SoftClip.h"
+#include "blocks/SoftClip.h"
 
 #include <gtest/gtest.h>
 

@@ -36,17 +36,17 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     EngineSetup s;
     s.rate = 48000;
     auto e = preparedEngine(s);
-    EXPECT_DOUBLE_EQ(e->hiss.coefficients().typeLevel, 0.00015);
-    EXPECT_DOUBLE_EQ(e->tapeRecord.hfLossCoeff, 0.22000668738358564);
-    EXPECT_EQ(e->tapePlayback.coefficients().spacingLoss, 0.0);
+    EXPECT_DOUBLE_EQ(e->tape.hiss.coefficients().typeLevel, 0.00015);
+    EXPECT_DOUBLE_EQ(e->tape.recordStage.hfLossCoeff, 0.22000668738358564);
+    EXPECT_EQ(e->tape.playback.coefficients().spacingLoss, 0.0);
     expectCoeffs(
-        e->tapePlayback.coefficients().playbackLowPass,
+        e->tape.playback.coefficients().playbackLowPass,
         {0.41856589616962575, 0.8371317923392515, 0.41856589616962575, 0.1933040136397002, 0.48095957103880266});
-    expectCoeffs(e->dbx.coefficients().deemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626, -1.5303076058104468,
+    expectCoeffs(e->tape.dbx.coefficients().deemphasis, {0.3773617498495547, -0.46011430787576246, 0.1523998658425626, -1.5303076058104468,
                                     0.5999549136268015});
-    EXPECT_DOUBLE_EQ(e->transport.coefficients().flutterNoiseNorm, 95.74613362475459);
-    EXPECT_DOUBLE_EQ(e->transport.coefficients().modNoiseNorm, 4.8009438878204085);
-    EXPECT_DOUBLE_EQ(e->legacyOutput.dcBlockerPole(), 0.9993455015305021);
+    EXPECT_DOUBLE_EQ(e->tape.transport.coefficients().flutterNoiseNorm, 95.74613362475459);
+    EXPECT_DOUBLE_EQ(e->tape.transport.coefficients().modNoiseNorm, 4.8009438878204085);
+    EXPECT_DOUBLE_EQ(e->output.legacyOutput.dcBlockerPole(), 0.9993455015305021);
 
     // Type I, 1.875 ips, full wear and drive: the lowest HF-loss corner
     // (5116.8 Hz) and an active spacing loss (5253.9 Hz).
@@ -55,8 +55,8 @@ TEST(TapeCoefficients, ReferenceDesignsAt48k)
     s.wear = 1.0f;
     s.tapeDrive = 1.0f;
     e = preparedEngine(s);
-    EXPECT_DOUBLE_EQ(e->tapeRecord.hfLossCoeff, 0.12029979109678368);
-    EXPECT_DOUBLE_EQ(e->tapePlayback.coefficients().spacingLoss, 0.4972850491643048);
+    EXPECT_DOUBLE_EQ(e->tape.recordStage.hfLossCoeff, 0.12029979109678368);
+    EXPECT_DOUBLE_EQ(e->tape.playback.coefficients().spacingLoss, 0.4972850491643048);
 }
 
 // The playback low-pass sits at the tape's HF limit (by type and speed),
@@ -86,8 +86,8 @@ TEST(TapeCoefficients, PlaybackCornerAndSpacingLossFollowTapeAndRate)
         s.wear = c.wear;
         auto e = preparedEngine(s);
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, type " << c.tapeType << " speed " << c.speed);
-        EXPECT_NEAR(magnitudeAt(e->tapePlayback.coefficients().playbackLowPass, c.playbackHz, c.rate), peak, 1e-6);
-        EXPECT_EQ(e->tapePlayback.coefficients().spacingLoss > 0.0, c.spacingLoss) << "wear " << c.wear;
+        EXPECT_NEAR(magnitudeAt(e->tape.playback.coefficients().playbackLowPass, c.playbackHz, c.rate), peak, 1e-6);
+        EXPECT_EQ(e->tape.playback.coefficients().spacingLoss > 0.0, c.spacingLoss) << "wear " << c.wear;
     }
 }
 
@@ -115,7 +115,7 @@ TEST(TapeCoefficients, PeakingFiltersReachTheirGainAtTheirCentre)
         s.tapeType = b.tapeType;
         s.speed = b.speed;
         auto e = preparedEngine(s);
-        EXPECT_NEAR(toDb(magnitudeAt(e->tapePlayback.coefficients().headBump, b.centreHz, rate)), b.db, 1e-3)
+        EXPECT_NEAR(toDb(magnitudeAt(e->tape.playback.coefficients().headBump, b.centreHz, rate)), b.db, 1e-3)
             << b.drive << " " << b.bias;
     }
 
@@ -126,7 +126,7 @@ TEST(TapeCoefficients, PeakingFiltersReachTheirGainAtTheirCentre)
         s.rate = rate;
         s.tapeType = type;
         auto e = preparedEngine(s);
-        EXPECT_NEAR(toDb(magnitudeAt(e->hiss.coefficients().peak, type == 0.0f ? 3200.0 : 4000.0, rate)), type == 0.0f ? 1.5 : 1.0,
+        EXPECT_NEAR(toDb(magnitudeAt(e->tape.hiss.coefficients().peak, type == 0.0f ? 3200.0 : 4000.0, rate)), type == 0.0f ? 1.5 : 1.0,
                     1e-3);
     }
 }

@@ -1,6 +1,6 @@
 // The tape transfer curve: its fitted evaluation against the exact formula,
 // symmetry, limits, refits and the memory form.
-#include "TapeCurveV2.h"
+#include "tape/TapeCurveV2.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // lane must give bit for bit what the one-track form gives, whatever the other
 // lane does (the branches become masks, so a lane on the other side of a
 // branch is the case that can go wrong).
-#include "SoftClip.h"
-#include "SoftClipPair.h"
-#include "TapeCurveV2.h"
-#include "TapeRecordStage.h"
+#include "blocks/SoftClip.h"
+#include "blocks/SoftClip.h"
+#include "tape/TapeCurveV2.h"
+#include "tape/TapeRecordStage.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ std::vector<double> edgeValues()
     return values;
 }
 
-#if defined(__SSE2__)
+#if defined(LUMADRIFT_SSE2_LANES)
 template <typename PairFunction, typename ScalarFunction>
 void expectEveryLanePairMatches(PairFunction pairFunction, ScalarFunction scalarFunction)
 {

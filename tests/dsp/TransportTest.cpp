@@ -44,7 +44,7 @@ TEST(Transport, DelayCentresOnTwoSamplesPlusTheDepthTimesNinePointFourFourMs)
         float left = 0.0f, right = 0.0f;
         engine->processBlock(&left, &right, 1);
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_NEAR(engine->transport.channelState(ch).lastDelay, c.centre,
+            EXPECT_NEAR(engine->tape.transport.channelState(ch).lastDelay, c.centre,
                         c.centre == 1.0 ? 0.0 : 0.05 + 1e-5 * c.centre)
                 << c.rate << " flutter " << c.flutter << " speed " << c.speed << " wear " << c.wear;
     }
@@ -89,18 +89,18 @@ TEST(Transport, DelayThatIsNotANumberNeverReachesTheRead)
                                       engine_fixture::sine(512, 300.0, s.rate, 0.3)};
     };
     engine_fixture::process(*engine, tone(), 256);
-    const double last = engine->transport.channelState(0).lastDelay;
+    const double last = engine->tape.transport.channelState(0).lastDelay;
     const int written = engine->ghost.lines().echoWrite;
 
     for (int ch = 0; ch < 2; ++ch)
-        engine->transport.channelState(ch).slowDrift = std::numeric_limits<double>::quiet_NaN();
+        engine->tape.transport.channelState(ch).slowDrift = std::numeric_limits<double>::quiet_NaN();
     auto out = engine_fixture::process(*engine, tone(), 256);
-    EXPECT_EQ(engine->transport.channelState(0).lastDelay, last);
+    EXPECT_EQ(engine->tape.transport.channelState(0).lastDelay, last);
     EXPECT_TRUE(engine_fixture::allFinite(out.left));
     EXPECT_GT(peakOf(out.left), 0.1); // the tone still plays, from the repeated delay
 
     for (int ch = 0; ch < 2; ++ch)
-        engine->transport.channelState(ch).lastDelay = std::numeric_limits<double>::quiet_NaN();
+        engine->tape.transport.channelState(ch).lastDelay = std::numeric_limits<double>::quiet_NaN();
     out = engine_fixture::process(*engine, tone(), 256);
     EXPECT_TRUE(engine_fixture::allFinite(out.left));
     EXPECT_TRUE(engine_fixture::allFinite(out.right));
@@ -123,7 +123,7 @@ long firstDropoutSample(float wear, double seconds, uint32_t seed = 0x9e3779b1u)
     {
         engine->processBlock(tone.data() + start, right.data() + start, std::min(block, total - start));
         for (int ch = 0; ch < 2; ++ch)
-            if (engine->transport.channelState(ch).dropoutGain != 1.0)
+            if (engine->tape.transport.channelState(ch).dropoutGain != 1.0)
                 return start;
     }
     return -1;

@@ -19,15 +19,15 @@ float settleNeedle(double rms, bool mixer, float* highest = nullptr)
     float top = -100.0f;
     for (int block = 0; block < 200; ++block)
     {
-        engine->vuSampleCount = 512;
-        engine->vuSumSquares = rms * rms * 512;
+        engine->output.meter.sampleCount = 512;
+        engine->output.meter.sumSquares = rms * rms * 512;
         engine->processBlock(nullptr, nullptr, 512);
-        top = std::max(top, engine->vuLevelDb.load());
-        EXPECT_EQ(engine->vuSampleCount, 0);
+        top = std::max(top, engine->meterLevelDb());
+        EXPECT_EQ(engine->output.meter.sampleCount, 0);
     }
     if (highest != nullptr)
         *highest = top;
-    return engine->vuLevelDb.load();
+    return engine->meterLevelDb();
 }
 
 TEST(VuMeter, NeedleSettlesOnTheCalibratedLevel)

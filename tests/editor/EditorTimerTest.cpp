@@ -79,7 +79,7 @@ TEST_F(EditorTimer, MeterRepaintsAtTheNextTickWhenThePowerSwitchToggles)
     // Two ticks, so the next one has the blink phase that skips moving-needle repaints.
     tick();
     tick();
-    processor.dsp.vuLevelDb.store(-10.0f);
+    processor.dsp.output.meter.levelDb.store(-10.0f);
     automate(id::bypass, 1.0f);
     ASSERT_TRUE(panel().bypassSwitch.getToggleState());
     tick();
@@ -91,11 +91,11 @@ TEST_F(EditorTimer, MeterRepaintsAtTheNextTickWhenThePowerSwitchToggles)
 TEST_F(EditorTimer, MovingNeedleIsStoredEveryTickAndRepaintedEverySecond)
 {
     tick(); // blink phase now on
-    processor.dsp.vuLevelDb.store(-5.0f);
+    processor.dsp.output.meter.levelDb.store(-5.0f);
     tick(); // off: stored, not repainted
     EXPECT_EQ(panel().shownVuDb, -5.0f);
 
-    processor.dsp.vuLevelDb.store(-5.01f); // within 0.02 dB: kept
+    processor.dsp.output.meter.levelDb.store(-5.01f); // within 0.02 dB: kept
     tick();
     EXPECT_EQ(panel().shownVuDb, -5.0f);
 }

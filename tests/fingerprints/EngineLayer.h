@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FingerprintCases.h"
-#include "OstrelDSP.h"
+#include "engine/OstrelDSP.h"
 
 #include <memory>
 

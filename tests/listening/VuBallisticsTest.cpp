@@ -28,7 +28,7 @@ std::vector<float> needle(int blocks, int on, int off)
             left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] =
                 gain * tone[static_cast<size_t>(b * block + i)];
         engine->processBlock(left.data(), right.data(), block);
-        readings.push_back(engine->vuLevelDb.load());
+        readings.push_back(engine->meterLevelDb());
     }
     return readings;
 }

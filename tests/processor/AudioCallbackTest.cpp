@@ -61,15 +61,15 @@ TEST_F(AudioCallback, BypassFadesOutThenLeavesTheBufferAndEngineAlone)
     ASSERT_LT(processor.dsp.processMix, 1.0e-4);
 
     // ... then blocks come back untouched, the meter parked, the ramps frozen.
-    processor.dsp.autoGainAmount.setTargetValue(1.0f);
-    const float frozenRamp = processor.dsp.autoGainAmount.getCurrentValue();
+    processor.dsp.output.compensation.amount.setTargetValue(1.0f);
+    const float frozenRamp = processor.dsp.output.compensation.amount.getCurrentValue();
     auto bypassed = sine(512);
     run(bypassed);
     EXPECT_TRUE(sameSamples(bypassed, input));
-    EXPECT_EQ(processor.dsp.vuLevelDb.load(), -60.0f);
-    EXPECT_EQ(processor.dsp.vuPositionDb, -60.0f);
-    EXPECT_EQ(processor.dsp.vuVelocity, 0.0f);
-    EXPECT_EQ(processor.dsp.autoGainAmount.getCurrentValue(), frozenRamp);
+    EXPECT_EQ(processor.dsp.meterLevelDb(), -60.0f);
+    EXPECT_EQ(processor.dsp.output.meter.positionDb, -60.0f);
+    EXPECT_EQ(processor.dsp.output.meter.velocity, 0.0f);
+    EXPECT_EQ(processor.dsp.output.compensation.amount.getCurrentValue(), frozenRamp);
 
     // Switching bypass off processes again.
     set("bypass", 0.0f);
@@ -131,7 +131,7 @@ TEST_F(AudioCallback, HostBypassParksTheMeterAndPassesAudio)
     const auto input = block;
     processor.processBlockBypassed(block, midi);
     EXPECT_TRUE(sameSamples(block, input));
-    EXPECT_EQ(processor.dsp.vuLevelDb.load(), -60.0f);
+    EXPECT_EQ(processor.dsp.meterLevelDb(), -60.0f);
 }
 
 TEST_F(AudioCallback, ResetRequestIsServedByTheNextBlockAndDroppedByPrepare)
@@ -139,11 +139,11 @@ TEST_F(AudioCallback, ResetRequestIsServedByTheNextBlockAndDroppedByPrepare)
     processor.prepareToPlay(rate, 256);
     auto block = sine(256);
     run(block);
-    EXPECT_GT(processor.dsp.vuSampleCount + (processor.dsp.vuPositionDb > -60.0f ? 1 : 0), 0);
+    EXPECT_GT(processor.dsp.output.meter.sampleCount + (processor.dsp.output.meter.positionDb > -60.0f ? 1 : 0), 0);
 
     processor.reset();
     EXPECT_TRUE(processor.resetRequested.load());
-    EXPECT_GT(processor.dsp.vuPositionDb, -60.0f); // nothing happens on the calling thread
+    EXPECT_GT(processor.dsp.output.meter.positionDb, -60.0f); // nothing happens on the calling thread
 
     auto next = juce::AudioBuffer<float>(2, 0);
     run(next);
@@ -164,8 +164,7 @@ TEST_F(AudioCallback, EmptyBlockStillMirrorsParametersAndTargets)
     run(empty);
     EXPECT_FLOAT_EQ(processor.dsp.tapeDrive, 0.7f);
     EXPECT_EQ(processor.dsp.speed, 1.0f);
-    EXPECT_TRUE(processor.dsp.autoGain);
-    EXPECT_EQ(processor.dsp.autoGainAmount.getTargetValue(), 1.0f);
+    EXPECT_EQ(processor.dsp.output.compensation.amount.getTargetValue(), 1.0f);
 }
 
 TEST_F(AudioCallback, OutputStaysFiniteForHostileInput)

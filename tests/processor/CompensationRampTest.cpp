@@ -5,7 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "LinearRamp.h"
+#include "blocks/LinearRamp.h"
 
 TEST(CompensationRamp, StepsLikeTheFrameworkSmoother)
 {

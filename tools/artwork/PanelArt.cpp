@@ -6,7 +6,7 @@
 #include "PanelLayout.h"
 #include "SeededNoise.h"
 
-#include <OutputLevelLaw.h>
+#include <output/OutputLevelLaw.h>
 
 #include <cmath>
 

@@ -26,8 +26,8 @@
 #include "AutoGainLUT.h"
 #include "AutoGainReferenceSignal.h"
 #include "AutoGainTables.h"
-#include "DenormalGuard.h"
-#include "OstrelDSP.h"
+#include "blocks/DenormalGuard.h"
+#include "engine/OstrelDSP.h"
 
 #include <algorithm>
 #include <atomic>
