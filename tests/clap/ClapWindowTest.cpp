@@ -127,7 +127,7 @@ public:
 TEST(ClapWindow, OpensScalesAndClosesAnyNumberOfTimes)
 {
     HostWindow host;
-    ASSERT_NE(host.display, nullptr) << "needs an X server (run under xvfb-run)";
+    ASSERT_NE(host.display, nullptr) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
 
     Instance instance;
     ASSERT_TRUE(instance.valid());
@@ -230,7 +230,7 @@ TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
     // Low on the screen, so that the preset menu opens upwards above the strip.
     constexpr int top = 700;
     HostWindow host(0, top, 1000, 480);
-    ASSERT_NE(host.display, nullptr) << "needs an X server (run under xvfb-run)";
+    ASSERT_NE(host.display, nullptr) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
     Instance instance;
     const auto& plugin = instance.get();
     const auto* gui = instance.extension<clapabi::PluginGui>(clapabi::extGui);

@@ -43,7 +43,7 @@ Display* display()
 {
     if (connection.display == nullptr)
     {
-        std::fprintf(stderr, "No X display: run these tests under xvfb-run.\n");
+        std::fprintf(stderr, "No X display: run these tests under an X server (tests/fixtures/run-with-xvfb.sh).\n");
         std::abort();
     }
     return connection.display;

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
 
     if (display == nullptr)
     {
-        std::fprintf(stderr, "No X display: run these tests under xvfb-run.\n");
+        std::fprintf(stderr, "No X display: run these tests under an X server (tests/fixtures/run-with-xvfb.sh).\n");
         return 1;
     }
 
