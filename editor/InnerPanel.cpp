@@ -3,7 +3,7 @@
 #include "KeyboardClaim.h"
 #include "PanelGeometry.h"
 
-using namespace panelgeometry;
+using namespace panel_geometry;
 
 InnerPanel::InnerPanel()
 {

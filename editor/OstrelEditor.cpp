@@ -3,8 +3,8 @@
 #include "PanelGeometry.h"
 #include "ParameterIds.h"
 
-using namespace panelgeometry;
-namespace id = ostrel::param;
+using namespace panel_geometry;
+namespace id = param_id;
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "ParameterIds.h"
 
-namespace id = ostrel::param;
+namespace id = param_id;
 
 namespace
 {

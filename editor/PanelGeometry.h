@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 // Design units of the 2100 x 880 panel canvas turned into pixels at scale s.
-namespace panelgeometry
+namespace panel_geometry
 {
 inline constexpr int designWidth = 2100;
 inline constexpr int designHeight = 880;
@@ -50,4 +50,4 @@ inline juce::Rectangle<int> faderRepaintRect(float s) noexcept
 {
     return truncatedRect(1862.0f, 200.0f, 200.0f, 680.0f, s);
 }
-} // namespace panelgeometry
+} // namespace panel_geometry

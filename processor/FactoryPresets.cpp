@@ -35,7 +35,7 @@ juce::String makePresetXML(float inputGain, float lowGain, float highGain, float
                            float wear, float bias, float blend, float outputLevel, int gainMode, int tapeIn, int speed,
                            int tapeType, int dbxOn, int autoGain)
 {
-    namespace id = ostrel::param;
+    namespace id = param_id;
 
     juce::ValueTree tree("OstrelParams");
     tree.setProperty("stateVersion", 2, nullptr);

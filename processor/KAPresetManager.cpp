@@ -12,10 +12,10 @@ namespace
 // Every parameter except bypass and autoGain: switching those two never
 // marks a preset as modified.
 constexpr const char* listenedParameters[] = {
-    ostrel::param::inputGain,   ostrel::param::tapeDrive, ostrel::param::wowFlutter, ostrel::param::wear,
-    ostrel::param::bias,        ostrel::param::blend,     ostrel::param::lowGain,    ostrel::param::highGain,
-    ostrel::param::outputLevel, ostrel::param::gainMode,  ostrel::param::tapeIn,     ostrel::param::speed,
-    ostrel::param::tapeType,    ostrel::param::dbxOn,
+    param_id::inputGain,   param_id::tapeDrive, param_id::wowFlutter, param_id::wear,
+    param_id::bias,        param_id::blend,     param_id::lowGain,    param_id::highGain,
+    param_id::outputLevel, param_id::gainMode,  param_id::tapeIn,     param_id::speed,
+    param_id::tapeType,    param_id::dbxOn,
 };
 } // namespace
 
@@ -44,7 +44,7 @@ void KAPresetManager::initialise()
 
 juce::File KAPresetManager::getUserPresetFolder()
 {
-    return ostrel::presets::userPresetFolder();
+    return preset_storage::userPresetFolder();
 }
 
 void KAPresetManager::loadFactoryPresets()
@@ -57,7 +57,7 @@ void KAPresetManager::loadFactoryPresets()
 
 void KAPresetManager::scanUserPresets()
 {
-    for (auto& found : ostrel::presets::scanFolder(getUserPresetFolder()))
+    for (auto& found : preset_storage::scanFolder(getUserPresetFolder()))
         presets.push_back({found.name, found.text, false, found.file});
 }
 
@@ -97,12 +97,12 @@ bool KAPresetManager::loadPreset(int index)
 
 bool KAPresetManager::saveUserPreset(const juce::String& name)
 {
-    const auto target = ostrel::presets::fileForName(getUserPresetFolder(), name);
+    const auto target = preset_storage::fileForName(getUserPresetFolder(), name);
     if (target == juce::File())
         return false;
 
     const auto xml = currentStateXml();
-    if (!ostrel::presets::writeFile(target, xml))
+    if (!preset_storage::writeFile(target, xml))
         return false;
 
     // Names match exactly, letter case included; factory entries never match,
@@ -131,7 +131,7 @@ bool KAPresetManager::deleteUserPreset(int index)
     if (index < 0 || index >= (int)presets.size() || presets[(size_t)index].isFactory)
         return false;
 
-    if (!ostrel::presets::deleteFile(presets[(size_t)index].file))
+    if (!preset_storage::deleteFile(presets[(size_t)index].file))
         return false;
 
     presets.erase(presets.begin() + index);
@@ -195,7 +195,7 @@ bool KAPresetManager::applyStateText(const juce::String& xmlText)
 
     // Text that is refused (a user file is as hostile as a host's blob)
     // leaves every parameter as it was.
-    const auto state = ostrel::presets::parseState(xmlText);
+    const auto state = preset_storage::parseState(xmlText);
     if (state.isValid())
     {
         replaceParameterState(apvts, state);

@@ -11,22 +11,22 @@ OstrelProcessor::OstrelProcessor()
     , apvts(*this, nullptr, "OstrelParams", createParams())
 {
     resetRequested.store(false);
-    inputGainRaw = apvts.getRawParameterValue(ostrel::param::inputGain);
-    lowGainRaw = apvts.getRawParameterValue(ostrel::param::lowGain);
-    highGainRaw = apvts.getRawParameterValue(ostrel::param::highGain);
-    gainModeRaw = apvts.getRawParameterValue(ostrel::param::gainMode);
-    tapeDriveRaw = apvts.getRawParameterValue(ostrel::param::tapeDrive);
-    wowFlutterRaw = apvts.getRawParameterValue(ostrel::param::wowFlutter);
-    wearRaw = apvts.getRawParameterValue(ostrel::param::wear);
-    biasRaw = apvts.getRawParameterValue(ostrel::param::bias);
-    speedRaw = apvts.getRawParameterValue(ostrel::param::speed);
-    tapeInRaw = apvts.getRawParameterValue(ostrel::param::tapeIn);
-    tapeTypeRaw = apvts.getRawParameterValue(ostrel::param::tapeType);
-    dbxOnRaw = apvts.getRawParameterValue(ostrel::param::dbxOn);
-    outputLevelRaw = apvts.getRawParameterValue(ostrel::param::outputLevel);
-    blendRaw = apvts.getRawParameterValue(ostrel::param::blend);
-    bypassRaw = apvts.getRawParameterValue(ostrel::param::bypass);
-    autoGainRaw = apvts.getRawParameterValue(ostrel::param::autoGain);
+    inputGainRaw = apvts.getRawParameterValue(param_id::inputGain);
+    lowGainRaw = apvts.getRawParameterValue(param_id::lowGain);
+    highGainRaw = apvts.getRawParameterValue(param_id::highGain);
+    gainModeRaw = apvts.getRawParameterValue(param_id::gainMode);
+    tapeDriveRaw = apvts.getRawParameterValue(param_id::tapeDrive);
+    wowFlutterRaw = apvts.getRawParameterValue(param_id::wowFlutter);
+    wearRaw = apvts.getRawParameterValue(param_id::wear);
+    biasRaw = apvts.getRawParameterValue(param_id::bias);
+    speedRaw = apvts.getRawParameterValue(param_id::speed);
+    tapeInRaw = apvts.getRawParameterValue(param_id::tapeIn);
+    tapeTypeRaw = apvts.getRawParameterValue(param_id::tapeType);
+    dbxOnRaw = apvts.getRawParameterValue(param_id::dbxOn);
+    outputLevelRaw = apvts.getRawParameterValue(param_id::outputLevel);
+    blendRaw = apvts.getRawParameterValue(param_id::blend);
+    bypassRaw = apvts.getRawParameterValue(param_id::bypass);
+    autoGainRaw = apvts.getRawParameterValue(param_id::autoGain);
 
     apvts.state.setProperty("stateVersion", 2, nullptr);
     apvts.state.setProperty("model", "MIXER", nullptr);

@@ -2,7 +2,7 @@
 
 // Identifiers of the 16 host parameters, in host order. They are stored in
 // host projects and preset files, so they never change.
-namespace ostrel::param
+namespace param_id
 {
 inline constexpr const char* inputGain = "inputGain";
 inline constexpr const char* lowGain = "lowGain";
@@ -25,4 +25,4 @@ inline constexpr const char* all[] = {inputGain,   lowGain, highGain, gainMode, 
                                       wear,        bias,    speed,    tapeIn,   tapeType,  dbxOn,
                                       outputLevel, blend,   bypass,   autoGain};
 inline constexpr int count = 16;
-} // namespace ostrel::param
+} // namespace param_id

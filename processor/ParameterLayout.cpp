@@ -76,7 +76,7 @@ void addBool(Params& params, const char* id, const char* name, bool defaultValue
 
 juce::AudioProcessorValueTreeState::ParameterLayout OstrelProcessor::createParams()
 {
-    namespace id = ostrel::param;
+    namespace id = param_id;
     constexpr float fine = 0.001f;
 
     Params params;

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-namespace ostrel::presets
+namespace preset_storage
 {
 namespace
 {
@@ -246,7 +246,7 @@ bool deleteFile(const juce::File& file)
 
 juce::ValueTree parseState(const juce::String& xmlText)
 {
-    const auto xml = parseUntrustedXml(xmlText);
-    return xml != nullptr ? parameterStateFromXml(*xml, "OstrelParams") : juce::ValueTree();
+    const auto xml = untrusted_xml::parseUntrustedXml(xmlText);
+    return xml != nullptr ? state_schema::parameterStateFromXml(*xml, "OstrelParams") : juce::ValueTree();
 }
-} // namespace ostrel::presets
+} // namespace preset_storage

@@ -14,7 +14,7 @@
 // up to maxPresetFileBytes are read, each at most once, and a preset's text
 // becomes a parameter state only through the same checks as a host's state
 // blob.
-namespace ostrel::presets
+namespace preset_storage
 {
 inline constexpr const char* fileExtension = ".kapreset";
 
@@ -65,4 +65,4 @@ bool deleteFile(const juce::File& file);
 // the plug-in reads is kept (StateSchema.h): values that are not finite
 // numbers are dropped, so those parameters return to their defaults.
 juce::ValueTree parseState(const juce::String& xmlText);
-} // namespace ostrel::presets
+} // namespace preset_storage

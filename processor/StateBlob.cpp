@@ -23,10 +23,10 @@
 
 namespace
 {
-const juce::Identifier& stateVersionKey = ostrel::stateKey::stateVersion;
-const juce::Identifier& modelKey = ostrel::stateKey::model;
-const juce::Identifier& editorScaleKey = ostrel::stateKey::editorScale;
-const juce::Identifier& noiseSeedKey = ostrel::stateKey::noiseSeed;
+const juce::Identifier& stateVersionKey = state_schema::state_key::stateVersion;
+const juce::Identifier& modelKey = state_schema::state_key::model;
+const juce::Identifier& editorScaleKey = state_schema::state_key::editorScale;
+const juce::Identifier& noiseSeedKey = state_schema::state_key::noiseSeed;
 
 // The parameter tree's type, also the root element of every blob. A constant,
 // so reading a blob needs nothing of the live tree before the lock is held.
@@ -53,7 +53,7 @@ std::unique_ptr<juce::XmlElement> readBlobXml(const void* data, int sizeInBytes,
         return nullptr;
 
     const auto textBytes = (std::size_t)juce::jmin(storedLength, sizeInBytes - blobHeaderBytes);
-    auto xml = ostrel::parseUntrustedXml(juce::addBytesToPointer(data, blobHeaderBytes), textBytes);
+    auto xml = untrusted_xml::parseUntrustedXml(juce::addBytesToPointer(data, blobHeaderBytes), textBytes);
 
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateType.toString()))
         return nullptr;
@@ -106,7 +106,7 @@ bool OstrelProcessor::restoreState(const void* data, int sizeInBytes)
     if (xml == nullptr)
         return false;
 
-    const auto tree = ostrel::parameterStateFromXml(*xml, stateType);
+    const auto tree = state_schema::parameterStateFromXml(*xml, stateType);
     if (!tree.isValid())
         return false;
 
@@ -140,7 +140,7 @@ void OstrelProcessor::applyModelFromState()
 
 void realignAfterReplaceState(juce::AudioProcessorValueTreeState& apvts)
 {
-    namespace id = ostrel::param;
+    namespace id = param_id;
 
     underStateLock(apvts,
                    [&apvts]

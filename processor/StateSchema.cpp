@@ -5,14 +5,14 @@
 #include "ParameterIds.h"
 #include "UntrustedXml.h"
 
-namespace ostrel
+namespace state_schema
 {
 namespace
 {
-const juce::Identifier& stateVersionKey = stateKey::stateVersion;
-const juce::Identifier& modelKey = stateKey::model;
-const juce::Identifier& editorScaleKey = stateKey::editorScale;
-const juce::Identifier& noiseSeedKey = stateKey::noiseSeed;
+const juce::Identifier& stateVersionKey = state_key::stateVersion;
+const juce::Identifier& modelKey = state_key::model;
+const juce::Identifier& editorScaleKey = state_key::editorScale;
+const juce::Identifier& noiseSeedKey = state_key::noiseSeed;
 const juce::Identifier parameterType("PARAM");
 const juce::Identifier idKey("id");
 const juce::Identifier valueKey("value");
@@ -33,7 +33,7 @@ const char* knownParameterOf(const juce::XmlElement& child)
         return nullptr;
 
     const auto id = child.getStringAttribute(idKey);
-    for (const char* parameterId : param::all)
+    for (const char* parameterId : param_id::all)
         if (id == parameterId)
             return parameterId;
 
@@ -59,7 +59,7 @@ juce::ValueTree parameterStateFromXml(const juce::XmlElement& root, const juce::
     tree.setProperty(stateVersionKey, 2, nullptr);
     tree.setProperty(modelKey, legacy ? "LEGACY" : "MIXER", nullptr);
 
-    if (const auto scale = finiteNumber(root.getStringAttribute(editorScaleKey)))
+    if (const auto scale = untrusted_xml::finiteNumber(root.getStringAttribute(editorScaleKey)))
         tree.setProperty(editorScaleKey, *scale, nullptr);
 
     if (root.hasAttribute(noiseSeedKey))
@@ -82,7 +82,7 @@ juce::ValueTree parameterStateFromXml(const juce::XmlElement& root, const juce::
 
         juce::ValueTree parameter(parameterType);
         parameter.setProperty(idKey, parameterId, nullptr);
-        if (const auto value = finiteNumber(child->getStringAttribute(valueKey)))
+        if (const auto value = untrusted_xml::finiteNumber(child->getStringAttribute(valueKey)))
             parameter.setProperty(valueKey, *value, nullptr);
         tree.appendChild(parameter, nullptr);
     }
@@ -117,4 +117,4 @@ std::optional<juce::uint32> seedFromProperty(const juce::var& value)
 
     return negative ? 0u - seed : seed;
 }
-} // namespace ostrel
+} // namespace state_schema

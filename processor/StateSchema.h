@@ -14,16 +14,16 @@
 // finite "value". So whatever is accepted saves again to a small state that
 // loads back to the same values; junk attributes, unknown children and
 // oversized texts cannot survive into the next save.
-namespace ostrel
+namespace state_schema
 {
 // The root keys of a parameter state besides its "PARAM" children.
-namespace stateKey
+namespace state_key
 {
 inline const juce::Identifier stateVersion("stateVersion");
 inline const juce::Identifier model("model");
 inline const juce::Identifier editorScale("editorScale");
 inline const juce::Identifier noiseSeed("noiseSeed");
-} // namespace stateKey
+} // namespace state_key
 
 // The canonical parameter tree of a parsed state, of type `stateType`, or an
 // invalid tree when the state is refused: a root element whose name is not
@@ -45,4 +45,4 @@ juce::ValueTree parameterStateFromXml(const juce::XmlElement& root, const juce::
 // 2^32 (so -1640531535 and 2654435761 are the same seed). Anything else gives
 // nothing.
 std::optional<juce::uint32> seedFromProperty(const juce::var& value);
-} // namespace ostrel
+} // namespace state_schema

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ostrel
+namespace untrusted_xml
 {
 namespace
 {
@@ -388,4 +388,4 @@ void dropNonFiniteParameterValues(juce::ValueTree& parameterTree)
         if (child.hasProperty(valueKey) && !isFiniteNumber(child.getProperty(valueKey)))
             child.removeProperty(valueKey, nullptr);
 }
-} // namespace ostrel
+} // namespace untrusted_xml

@@ -16,7 +16,7 @@
 // nesting level. So the text is checked before it reaches the parser, and only
 // the shape our parameter trees have (a root element with child elements) gets
 // through.
-namespace ostrel
+namespace untrusted_xml
 {
 // Longest text accepted, in UTF-8 bytes.
 inline constexpr std::size_t maxUntrustedXmlBytes = 1u << 20;
@@ -67,4 +67,4 @@ inline bool isFiniteNumber(const juce::var& value)
 // tree replaces the live state (the framework would otherwise take NaN or the
 // number in front of trailing junk).
 void dropNonFiniteParameterValues(juce::ValueTree& parameterTree);
-} // namespace ostrel
+} // namespace untrusted_xml

@@ -9,7 +9,7 @@
 // the layouts, the numbers and the identifier strings must match what hosts
 // expect, and the assertions at the end pin the layouts for 64-bit builds.
 // All structures are plain C layouts exchanged by pointer with the host.
-namespace clapabi
+namespace clap_abi
 {
 // Identifiers of parameters, ports and timers.
 using Id = std::uint32_t;
@@ -392,4 +392,4 @@ static_assert(sizeof(HostGui) == 40 && offsetof(HostGui, requestResize) == 8);
 
 static_assert(sizeof(PluginTimerSupport) == 8 && sizeof(HostTimerSupport) == 16);
 static_assert(sizeof(PluginPosixFdSupport) == 8 && sizeof(HostPosixFdSupport) == 24);
-} // namespace clapabi
+} // namespace clap_abi

@@ -6,9 +6,9 @@
 namespace
 {
 #if JUCE_WINDOWS
-const char* const nativeApi = clapabi::windowApiWin32;
+const char* const nativeApi = clap_abi::windowApiWin32;
 #else
-const char* const nativeApi = clapabi::windowApiX11;
+const char* const nativeApi = clap_abi::windowApiX11;
 #endif
 } // namespace
 
@@ -77,12 +77,12 @@ private:
     bool followingHost = false;
 };
 
-ClapEditorView::ClapEditorView(OstrelProcessor& p, const clapabi::Host& h)
+ClapEditorView::ClapEditorView(OstrelProcessor& p, const clap_abi::Host& h)
     : processor(p)
     , host(h)
 {
     if (host.getExtension != nullptr)
-        hostGui = static_cast<const clapabi::HostGui*>(host.getExtension(&host, clapabi::extGui));
+        hostGui = static_cast<const clap_abi::HostGui*>(host.getExtension(&host, clap_abi::extGui));
 }
 
 ClapEditorView::~ClapEditorView()
@@ -151,7 +151,7 @@ bool ClapEditorView::setSize(std::uint32_t width, std::uint32_t height)
     return frame != nullptr && width == (std::uint32_t)frame->getWidth() && height == (std::uint32_t)frame->getHeight();
 }
 
-bool ClapEditorView::setParent(const clapabi::Window& window)
+bool ClapEditorView::setParent(const clap_abi::Window& window)
 {
     if (frame == nullptr || window.api == nullptr || std::strcmp(window.api, nativeApi) != 0)
         return false;

@@ -13,7 +13,7 @@
 class ClapEditorView
 {
 public:
-    ClapEditorView(OstrelProcessor&, const clapabi::Host&);
+    ClapEditorView(OstrelProcessor&, const clap_abi::Host&);
     ~ClapEditorView();
 
     static bool isApiSupported(const char* api, bool isFloating);
@@ -31,7 +31,7 @@ public:
     bool setScale(double scale);
     bool getSize(std::uint32_t& width, std::uint32_t& height) const;
     bool setSize(std::uint32_t width, std::uint32_t height);
-    bool setParent(const clapabi::Window&);
+    bool setParent(const clap_abi::Window&);
     bool show();
     bool hide();
 
@@ -39,8 +39,8 @@ private:
     class Frame;
 
     OstrelProcessor& processor;
-    const clapabi::Host& host;
-    const clapabi::HostGui* hostGui = nullptr;
+    const clap_abi::Host& host;
+    const clap_abi::HostGui* hostGui = nullptr;
     double hostScale = 1.0;
     std::unique_ptr<Frame> frame;
 };

@@ -10,8 +10,8 @@ namespace
 {
 const char* const features[] = {"audio-effect", "distortion", nullptr};
 
-const clapabi::PluginDescriptor descriptor{
-    clapabi::version,
+const clap_abi::PluginDescriptor descriptor{
+    clap_abi::version,
     "com.kestrovanaudio.lumadrift",
     "KA Lumadrift",
     "Kestrovan Audio",
@@ -27,11 +27,11 @@ const clapabi::PluginDescriptor descriptor{
 // wrapper of this module may call them more often; they only count.
 std::atomic<int> entryUsers{0};
 
-const clapabi::PluginFactory factory{
-    [](const clapabi::PluginFactory*) -> std::uint32_t { return 1; },
-    [](const clapabi::PluginFactory*, std::uint32_t index) -> const clapabi::PluginDescriptor*
+const clap_abi::PluginFactory factory{
+    [](const clap_abi::PluginFactory*) -> std::uint32_t { return 1; },
+    [](const clap_abi::PluginFactory*, std::uint32_t index) -> const clap_abi::PluginDescriptor*
     { return index == 0 ? &descriptor : nullptr; },
-    [](const clapabi::PluginFactory*, const clapabi::Host* host, const char* pluginId) -> const clapabi::Plugin*
+    [](const clap_abi::PluginFactory*, const clap_abi::Host* host, const char* pluginId) -> const clap_abi::Plugin*
     {
         if (host == nullptr || pluginId == nullptr || std::strcmp(pluginId, descriptor.id) != 0
             || host->clapVersion.major < 1)
@@ -47,8 +47,8 @@ const clapabi::PluginFactory factory{
 #define LUMADRIFT_CLAP_EXPORT __attribute__((visibility("default")))
 #endif
 
-extern "C" LUMADRIFT_CLAP_EXPORT const clapabi::PluginEntry clap_entry{
-    clapabi::version,
+extern "C" LUMADRIFT_CLAP_EXPORT const clap_abi::PluginEntry clap_entry{
+    clap_abi::version,
     [](const char*)
     {
         ++entryUsers;
@@ -56,5 +56,5 @@ extern "C" LUMADRIFT_CLAP_EXPORT const clapabi::PluginEntry clap_entry{
     },
     [] { --entryUsers; },
     [](const char* factoryId) -> const void*
-    { return factoryId != nullptr && std::strcmp(factoryId, clapabi::pluginFactoryId) == 0 ? &factory : nullptr; },
+    { return factoryId != nullptr && std::strcmp(factoryId, clap_abi::pluginFactoryId) == 0 ? &factory : nullptr; },
 };

@@ -42,7 +42,7 @@ ClapParameterBridge::~ClapParameterBridge()
     processor.removeListener(this);
 }
 
-clapabi::Id ClapParameterBridge::idFor(const char* identifier) noexcept
+clap_abi::Id ClapParameterBridge::idFor(const char* identifier) noexcept
 {
     // Our identifiers are ASCII, so each byte is one code point.
     std::uint32_t hash = 0;
@@ -51,7 +51,7 @@ clapabi::Id ClapParameterBridge::idFor(const char* identifier) noexcept
     return hash;
 }
 
-int ClapParameterBridge::indexOf(clapabi::Id id) const noexcept
+int ClapParameterBridge::indexOf(clap_abi::Id id) const noexcept
 {
     for (int i = 0; i < count; ++i)
         if (ids[(std::size_t)i] == id && parameters[(std::size_t)i] != nullptr)
@@ -59,7 +59,7 @@ int ClapParameterBridge::indexOf(clapabi::Id id) const noexcept
     return -1;
 }
 
-bool ClapParameterBridge::info(std::uint32_t index, clapabi::ParamInfo& out) const
+bool ClapParameterBridge::info(std::uint32_t index, clap_abi::ParamInfo& out) const
 {
     if (index >= (std::uint32_t)count || parameters[index] == nullptr)
         return false;
@@ -67,21 +67,21 @@ bool ClapParameterBridge::info(std::uint32_t index, clapabi::ParamInfo& out) con
     const auto& parameter = *parameters[index];
     out = {};
     out.id = ids[index];
-    out.flags = clapabi::paramIsAutomatable;
+    out.flags = clap_abi::paramIsAutomatable;
     if (hasTwoSettings(parameter))
-        out.flags |= clapabi::paramIsStepped;
+        out.flags |= clap_abi::paramIsStepped;
     // The plug-in's own bypass switch is the one the host's bypass button drives.
-    if (parameter.paramID == ostrel::param::bypass)
-        out.flags |= clapabi::paramIsBypass;
+    if (parameter.paramID == param_id::bypass)
+        out.flags |= clap_abi::paramIsBypass;
     out.cookie = nullptr;
-    copyText(parameter.getName(clapabi::nameSize), out.name, sizeof(out.name));
+    copyText(parameter.getName(clap_abi::nameSize), out.name, sizeof(out.name));
     out.minValue = 0.0;
     out.maxValue = 1.0;
     out.defaultValue = parameter.getDefaultValue();
     return true;
 }
 
-bool ClapParameterBridge::value(clapabi::Id id, double& out) const
+bool ClapParameterBridge::value(clap_abi::Id id, double& out) const
 {
     const int index = indexOf(id);
     if (index < 0)
@@ -90,7 +90,7 @@ bool ClapParameterBridge::value(clapabi::Id id, double& out) const
     return true;
 }
 
-bool ClapParameterBridge::valueToText(clapabi::Id id, double value, char* text, std::uint32_t capacity) const
+bool ClapParameterBridge::valueToText(clap_abi::Id id, double value, char* text, std::uint32_t capacity) const
 {
     const int index = indexOf(id);
     if (index < 0 || text == nullptr || capacity == 0 || !std::isfinite(value))
@@ -102,7 +102,7 @@ bool ClapParameterBridge::valueToText(clapabi::Id id, double value, char* text, 
     return true;
 }
 
-bool ClapParameterBridge::textToValue(clapabi::Id id, const char* text, double& out) const
+bool ClapParameterBridge::textToValue(clap_abi::Id id, const char* text, double& out) const
 {
     const int index = indexOf(id);
     if (index < 0 || text == nullptr)
@@ -112,13 +112,13 @@ bool ClapParameterBridge::textToValue(clapabi::Id id, const char* text, double& 
     return true;
 }
 
-bool ClapParameterBridge::applyInputEvent(const clapabi::EventHeader& header) noexcept
+bool ClapParameterBridge::applyInputEvent(const clap_abi::EventHeader& header) noexcept
 {
-    if (header.spaceId != clapabi::coreEventSpace || header.type != clapabi::eventParamValue
-        || header.size < sizeof(clapabi::ParamValueEvent))
+    if (header.spaceId != clap_abi::coreEventSpace || header.type != clap_abi::eventParamValue
+        || header.size < sizeof(clap_abi::ParamValueEvent))
         return false;
 
-    const auto& event = reinterpret_cast<const clapabi::ParamValueEvent&>(header);
+    const auto& event = reinterpret_cast<const clap_abi::ParamValueEvent&>(header);
     const int index = indexOf(event.paramId);
     if (index < 0 || !std::isfinite(event.value))
         return false;
@@ -133,7 +133,7 @@ bool ClapParameterBridge::applyInputEvent(const clapabi::EventHeader& header) no
     return hostChangedMask.fetch_or(bit, std::memory_order_acq_rel) == 0;
 }
 
-void ClapParameterBridge::sendWindowChanges(const clapabi::OutputEvents* out) noexcept
+void ClapParameterBridge::sendWindowChanges(const clap_abi::OutputEvents* out) noexcept
 {
     outgoing.drain(
         [this, out](const OutgoingParameterQueue::Change& change)
@@ -144,8 +144,8 @@ void ClapParameterBridge::sendWindowChanges(const clapabi::OutputEvents* out) no
             const auto id = ids[(std::size_t)change.index];
             if (change.kind == OutgoingParameterQueue::Kind::value)
             {
-                clapabi::ParamValueEvent event{};
-                event.header = {sizeof(event), 0, clapabi::coreEventSpace, clapabi::eventParamValue, 0};
+                clap_abi::ParamValueEvent event{};
+                event.header = {sizeof(event), 0, clap_abi::coreEventSpace, clap_abi::eventParamValue, 0};
                 event.paramId = id;
                 event.noteId = -1;
                 event.portIndex = event.channel = event.key = -1;
@@ -154,11 +154,11 @@ void ClapParameterBridge::sendWindowChanges(const clapabi::OutputEvents* out) no
             }
             else
             {
-                clapabi::ParamGestureEvent event{};
+                clap_abi::ParamGestureEvent event{};
                 const auto type = change.kind == OutgoingParameterQueue::Kind::gestureBegin
-                                      ? clapabi::eventParamGestureBegin
-                                      : clapabi::eventParamGestureEnd;
-                event.header = {sizeof(event), 0, clapabi::coreEventSpace, type, 0};
+                                      ? clap_abi::eventParamGestureBegin
+                                      : clap_abi::eventParamGestureEnd;
+                event.header = {sizeof(event), 0, clap_abi::coreEventSpace, type, 0};
                 event.paramId = id;
                 out->tryPush(out, &event.header);
             }

@@ -26,23 +26,23 @@ public:
 
     // The host's number for a parameter identifier: the framework's string
     // hash (h = 31 h + c over the code points) as an unsigned 32-bit value.
-    static clapabi::Id idFor(const char* identifier) noexcept;
+    static clap_abi::Id idFor(const char* identifier) noexcept;
 
     // Position in host order, or -1 for a number that is not ours.
-    int indexOf(clapabi::Id id) const noexcept;
+    int indexOf(clap_abi::Id id) const noexcept;
 
-    bool info(std::uint32_t index, clapabi::ParamInfo&) const;
-    bool value(clapabi::Id, double& value) const;
-    bool valueToText(clapabi::Id, double value, char* text, std::uint32_t capacity) const;
-    bool textToValue(clapabi::Id, const char* text, double& value) const;
+    bool info(std::uint32_t index, clap_abi::ParamInfo&) const;
+    bool value(clap_abi::Id, double& value) const;
+    bool valueToText(clap_abi::Id, double value, char* text, std::uint32_t capacity) const;
+    bool textToValue(clap_abi::Id, const char* text, double& value) const;
 
     // Applies one input event if it sets a parameter of ours. Lock-free and
     // allocation-free; returns true when the main thread has new host values
     // to publish that it did not have before.
-    bool applyInputEvent(const clapabi::EventHeader&) noexcept;
+    bool applyInputEvent(const clap_abi::EventHeader&) noexcept;
 
     // Sends the window's queued gestures and values to the host.
-    void sendWindowChanges(const clapabi::OutputEvents*) noexcept;
+    void sendWindowChanges(const clap_abi::OutputEvents*) noexcept;
 
     // Main thread: brings the parameter tree and the window in line with the
     // values the host has set since the last call.
@@ -79,7 +79,7 @@ private:
     OstrelProcessor& processor;
     std::array<juce::RangedAudioParameter*, count> parameters{};
     std::array<std::atomic<float>*, count> rawValues{};
-    std::array<clapabi::Id, count> ids{};
+    std::array<clap_abi::Id, count> ids{};
     std::atomic<std::uint32_t> hostChangedMask{0}; // bit i: parameter i set by the host, not yet published
     OutgoingParameterQueue outgoing;
     bool quiet = false;

@@ -14,12 +14,12 @@ constexpr std::uint32_t stereo = 2;
 
 // A state stream longer than any blob the processor accepts is refused
 // without reading it to its end.
-constexpr std::size_t maxStateBytes = ostrel::maxUntrustedXmlBytes + 64;
+constexpr std::size_t maxStateBytes = untrusted_xml::maxUntrustedXmlBytes + 64;
 constexpr std::size_t stateReadPiece = 4096;
 
 // True when the port offers its first `count` channels as 32-bit buffers;
 // a host may hand over a channel array with null entries.
-bool hasChannels(const clapabi::AudioBuffer& port, std::uint32_t count) noexcept
+bool hasChannels(const clap_abi::AudioBuffer& port, std::uint32_t count) noexcept
 {
     if (port.data32 == nullptr || port.channelCount < count)
         return false;
@@ -30,7 +30,7 @@ bool hasChannels(const clapabi::AudioBuffer& port, std::uint32_t count) noexcept
 }
 
 template <typename Extension>
-const Extension& in(const clapabi::Host& host, const char* id)
+const Extension& in(const clap_abi::Host& host, const char* id)
 {
     static const Extension none{};
     const void* found = host.getExtension != nullptr ? host.getExtension(&host, id) : nullptr;
@@ -38,28 +38,28 @@ const Extension& in(const clapabi::Host& host, const char* id)
 }
 } // namespace
 
-ClapPlugin::ClapPlugin(const clapabi::Host& h, const clapabi::PluginDescriptor& descriptor)
+ClapPlugin::ClapPlugin(const clap_abi::Host& h, const clap_abi::PluginDescriptor& descriptor)
     : host(h)
 {
     plugin.desc = &descriptor;
     plugin.pluginData = this;
-    plugin.init = [](const clapabi::Plugin* p) { return self(p).init(); };
-    plugin.destroy = [](const clapabi::Plugin* p) { delete &self(p); };
-    plugin.activate = [](const clapabi::Plugin* p, double rate, std::uint32_t minFrames, std::uint32_t maxFrames)
+    plugin.init = [](const clap_abi::Plugin* p) { return self(p).init(); };
+    plugin.destroy = [](const clap_abi::Plugin* p) { delete &self(p); };
+    plugin.activate = [](const clap_abi::Plugin* p, double rate, std::uint32_t minFrames, std::uint32_t maxFrames)
     { return self(p).activate(rate, minFrames, maxFrames); };
-    plugin.deactivate = [](const clapabi::Plugin* p) { self(p).deactivate(); };
+    plugin.deactivate = [](const clap_abi::Plugin* p) { self(p).deactivate(); };
     // Nothing to start or stop: the processor is ready from activation on.
-    plugin.startProcessing = [](const clapabi::Plugin*) { return true; };
-    plugin.stopProcessing = [](const clapabi::Plugin*) {};
-    plugin.reset = [](const clapabi::Plugin* p)
+    plugin.startProcessing = [](const clap_abi::Plugin*) { return true; };
+    plugin.stopProcessing = [](const clap_abi::Plugin*) {};
+    plugin.reset = [](const clap_abi::Plugin* p)
     {
         if (auto& processor = self(p).processor)
             processor->reset();
     };
-    plugin.process = [](const clapabi::Plugin* p, const clapabi::Process* process)
-    { return process != nullptr ? self(p).process(*process) : clapabi::processError; };
-    plugin.getExtension = [](const clapabi::Plugin* p, const char* id) { return self(p).extension(id); };
-    plugin.onMainThread = [](const clapabi::Plugin* p) { self(p).onMainThread(); };
+    plugin.process = [](const clap_abi::Plugin* p, const clap_abi::Process* process)
+    { return process != nullptr ? self(p).process(*process) : clap_abi::processError; };
+    plugin.getExtension = [](const clap_abi::Plugin* p, const char* id) { return self(p).extension(id); };
+    plugin.onMainThread = [](const clap_abi::Plugin* p) { self(p).onMainThread(); };
 }
 
 ClapPlugin::~ClapPlugin()
@@ -76,7 +76,7 @@ ClapPlugin::~ClapPlugin()
     framework.reset();
 }
 
-ClapPlugin& ClapPlugin::self(const clapabi::Plugin* p) noexcept
+ClapPlugin& ClapPlugin::self(const clap_abi::Plugin* p) noexcept
 {
     return *static_cast<ClapPlugin*>(p->pluginData);
 }
@@ -104,7 +104,7 @@ bool ClapPlugin::init()
     messageLoop = std::make_unique<HostDrivenMessageLoop>(host);
 #endif
 
-    hostParams = &in<clapabi::HostParams>(host, clapabi::extParams);
+    hostParams = &in<clap_abi::HostParams>(host, clap_abi::extParams);
     parameters->onWindowChange = [this]
     {
         if (hostParams->requestFlush != nullptr)
@@ -150,7 +150,7 @@ void ClapPlugin::noteHostValueArrived() noexcept
         host.requestCallback(&host);
 }
 
-void ClapPlugin::applyInputEvents(const clapabi::InputEvents* events) noexcept
+void ClapPlugin::applyInputEvents(const clap_abi::InputEvents* events) noexcept
 {
     if (events == nullptr || events->size == nullptr || events->get == nullptr)
         return;
@@ -169,10 +169,10 @@ void ClapPlugin::renderSlice(float* const* channels, std::uint32_t start, std::u
     processor->processBlock(slice, noMidi);
 }
 
-clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p) noexcept
+clap_abi::ProcessStatus ClapPlugin::process(const clap_abi::Process& p) noexcept
 {
     if (processor == nullptr || !active)
-        return clapabi::processError;
+        return clap_abi::processError;
 
     parameters->sendWindowChanges(p.outEvents);
 
@@ -189,7 +189,7 @@ clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p) noexcept
     if (!outputUsable || !inputUsable)
     {
         applyInputEvents(p.inEvents);
-        return clapabi::processError;
+        return clap_abi::processError;
     }
 
     float* const* out = p.audioOutputs[0].data32;
@@ -234,10 +234,10 @@ clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p) noexcept
     if (frames > position)
         renderSlice(out, position, frames - position);
 
-    return clapabi::processContinue;
+    return clap_abi::processContinue;
 }
 
-void ClapPlugin::flushParameters(const clapabi::InputEvents* in, const clapabi::OutputEvents* out)
+void ClapPlugin::flushParameters(const clap_abi::InputEvents* in, const clap_abi::OutputEvents* out)
 {
     if (parameters == nullptr)
         return;
@@ -251,7 +251,7 @@ void ClapPlugin::flushParameters(const clapabi::InputEvents* in, const clapabi::
         onMainThread();
 }
 
-bool ClapPlugin::saveState(const clapabi::OutputStream& stream)
+bool ClapPlugin::saveState(const clap_abi::OutputStream& stream)
 {
     if (processor == nullptr || stream.write == nullptr)
         return false;
@@ -273,7 +273,7 @@ bool ClapPlugin::saveState(const clapabi::OutputStream& stream)
     return true;
 }
 
-bool ClapPlugin::loadState(const clapabi::InputStream& stream)
+bool ClapPlugin::loadState(const clap_abi::InputStream& stream)
 {
     if (processor == nullptr || stream.read == nullptr)
         return false;
@@ -308,7 +308,7 @@ void ClapPlugin::parametersChangedWholesale()
 {
     // New values, and the model may have changed the texts of three controls.
     if (hostParams->rescan != nullptr)
-        hostParams->rescan(&host, clapabi::paramRescanValues | clapabi::paramRescanText);
+        hostParams->rescan(&host, clap_abi::paramRescanValues | clap_abi::paramRescanText);
 }
 
 const void* ClapPlugin::extension(const char* id) const noexcept
@@ -317,22 +317,22 @@ const void* ClapPlugin::extension(const char* id) const noexcept
         return nullptr;
 
     const auto is = [id](const char* name) { return std::strcmp(id, name) == 0; };
-    if (is(clapabi::extAudioPorts))
+    if (is(clap_abi::extAudioPorts))
         return &audioPortsExtension;
-    if (is(clapabi::extParams))
+    if (is(clap_abi::extParams))
         return &paramsExtension;
-    if (is(clapabi::extState))
+    if (is(clap_abi::extState))
         return &stateExtension;
-    if (is(clapabi::extLatency))
+    if (is(clap_abi::extLatency))
         return &latencyExtension;
-    if (is(clapabi::extTail))
+    if (is(clap_abi::extTail))
         return &tailExtension;
-    if (is(clapabi::extGui))
+    if (is(clap_abi::extGui))
         return &guiExtension;
 #if JUCE_LINUX || JUCE_BSD
-    if (is(clapabi::extTimerSupport))
+    if (is(clap_abi::extTimerSupport))
         return &timerExtension;
-    if (is(clapabi::extPosixFdSupport))
+    if (is(clap_abi::extPosixFdSupport))
         return &fdExtension;
 #endif
     return nullptr;
@@ -340,53 +340,53 @@ const void* ClapPlugin::extension(const char* id) const noexcept
 
 // ---------------------------------------------------------------- extension tables
 
-const clapabi::PluginAudioPorts ClapPlugin::audioPortsExtension{
-    [](const clapabi::Plugin*, bool) -> std::uint32_t { return 1; },
-    [](const clapabi::Plugin*, std::uint32_t index, bool isInput, clapabi::AudioPortInfo* info)
+const clap_abi::PluginAudioPorts ClapPlugin::audioPortsExtension{
+    [](const clap_abi::Plugin*, bool) -> std::uint32_t { return 1; },
+    [](const clap_abi::Plugin*, std::uint32_t index, bool isInput, clap_abi::AudioPortInfo* info)
     {
         if (index != 0 || info == nullptr)
             return false;
         *info = {};
         info->id = 0;
         juce::String(isInput ? "Input" : "Output").copyToUTF8(info->name, sizeof(info->name));
-        info->flags = clapabi::audioPortIsMain;
+        info->flags = clap_abi::audioPortIsMain;
         info->channelCount = stereo;
-        info->portType = clapabi::portStereo;
+        info->portType = clap_abi::portStereo;
         info->inPlacePair = 0; // input 0 and output 0 may share one buffer
         return true;
     }};
 
-const clapabi::PluginParams ClapPlugin::paramsExtension{
-    [](const clapabi::Plugin*) -> std::uint32_t { return ClapParameterBridge::count; },
-    [](const clapabi::Plugin* p, std::uint32_t index, clapabi::ParamInfo* info)
+const clap_abi::PluginParams ClapPlugin::paramsExtension{
+    [](const clap_abi::Plugin*) -> std::uint32_t { return ClapParameterBridge::count; },
+    [](const clap_abi::Plugin* p, std::uint32_t index, clap_abi::ParamInfo* info)
     { return info != nullptr && self(p).parameters != nullptr && self(p).parameters->info(index, *info); },
-    [](const clapabi::Plugin* p, clapabi::Id id, double* value)
+    [](const clap_abi::Plugin* p, clap_abi::Id id, double* value)
     { return value != nullptr && self(p).parameters != nullptr && self(p).parameters->value(id, *value); },
-    [](const clapabi::Plugin* p, clapabi::Id id, double value, char* text, std::uint32_t capacity)
+    [](const clap_abi::Plugin* p, clap_abi::Id id, double value, char* text, std::uint32_t capacity)
     { return self(p).parameters != nullptr && self(p).parameters->valueToText(id, value, text, capacity); },
-    [](const clapabi::Plugin* p, clapabi::Id id, const char* text, double* value)
+    [](const clap_abi::Plugin* p, clap_abi::Id id, const char* text, double* value)
     { return value != nullptr && self(p).parameters != nullptr && self(p).parameters->textToValue(id, text, *value); },
-    [](const clapabi::Plugin* p, const clapabi::InputEvents* in, const clapabi::OutputEvents* out)
+    [](const clap_abi::Plugin* p, const clap_abi::InputEvents* in, const clap_abi::OutputEvents* out)
     { self(p).flushParameters(in, out); }};
 
-const clapabi::PluginState ClapPlugin::stateExtension{[](const clapabi::Plugin* p, const clapabi::OutputStream* stream)
+const clap_abi::PluginState ClapPlugin::stateExtension{[](const clap_abi::Plugin* p, const clap_abi::OutputStream* stream)
                                                       { return stream != nullptr && self(p).saveState(*stream); },
-                                                      [](const clapabi::Plugin* p, const clapabi::InputStream* stream)
+                                                      [](const clap_abi::Plugin* p, const clap_abi::InputStream* stream)
                                                       { return stream != nullptr && self(p).loadState(*stream); }};
 
-const clapabi::PluginLatency ClapPlugin::latencyExtension{[](const clapabi::Plugin*) -> std::uint32_t { return 0; }};
+const clap_abi::PluginLatency ClapPlugin::latencyExtension{[](const clap_abi::Plugin*) -> std::uint32_t { return 0; }};
 
-const clapabi::PluginTail ClapPlugin::tailExtension{
-    [](const clapabi::Plugin* p) -> std::uint32_t
+const clap_abi::PluginTail ClapPlugin::tailExtension{
+    [](const clap_abi::Plugin* p) -> std::uint32_t
     {
         const auto& processor = self(p).processor;
         return processor != nullptr ? tailSamples(processor->getTailLengthSeconds(), processor->getSampleRate()) : 0u;
     }};
 
-const clapabi::PluginGui ClapPlugin::guiExtension{
-    [](const clapabi::Plugin*, const char* api, bool isFloating)
+const clap_abi::PluginGui ClapPlugin::guiExtension{
+    [](const clap_abi::Plugin*, const char* api, bool isFloating)
     { return ClapEditorView::isApiSupported(api, isFloating); },
-    [](const clapabi::Plugin*, const char** api, bool* isFloating)
+    [](const clap_abi::Plugin*, const char** api, bool* isFloating)
     {
         if (api == nullptr || isFloating == nullptr)
             return false;
@@ -394,34 +394,34 @@ const clapabi::PluginGui ClapPlugin::guiExtension{
         *isFloating = false;
         return true;
     },
-    [](const clapabi::Plugin* p, const char* api, bool isFloating)
+    [](const clap_abi::Plugin* p, const char* api, bool isFloating)
     { return self(p).editorView != nullptr && self(p).editorView->create(api, isFloating); },
-    [](const clapabi::Plugin* p)
+    [](const clap_abi::Plugin* p)
     {
         if (self(p).editorView != nullptr)
             self(p).editorView->destroy();
     },
-    [](const clapabi::Plugin* p, double scale)
+    [](const clap_abi::Plugin* p, double scale)
     { return self(p).editorView != nullptr && self(p).editorView->setScale(scale); },
-    [](const clapabi::Plugin* p, std::uint32_t* width, std::uint32_t* height)
+    [](const clap_abi::Plugin* p, std::uint32_t* width, std::uint32_t* height)
     {
         return width != nullptr && height != nullptr && self(p).editorView != nullptr
                && self(p).editorView->getSize(*width, *height);
     },
-    [](const clapabi::Plugin*) { return false; }, // the size follows the editor's scale, not the mouse
-    [](const clapabi::Plugin*, clapabi::GuiResizeHints*) { return false; },
-    [](const clapabi::Plugin*, std::uint32_t*, std::uint32_t*) { return false; },
-    [](const clapabi::Plugin* p, std::uint32_t width, std::uint32_t height)
+    [](const clap_abi::Plugin*) { return false; }, // the size follows the editor's scale, not the mouse
+    [](const clap_abi::Plugin*, clap_abi::GuiResizeHints*) { return false; },
+    [](const clap_abi::Plugin*, std::uint32_t*, std::uint32_t*) { return false; },
+    [](const clap_abi::Plugin* p, std::uint32_t width, std::uint32_t height)
     { return self(p).editorView != nullptr && self(p).editorView->setSize(width, height); },
-    [](const clapabi::Plugin* p, const clapabi::Window* window)
+    [](const clap_abi::Plugin* p, const clap_abi::Window* window)
     { return window != nullptr && self(p).editorView != nullptr && self(p).editorView->setParent(*window); },
-    [](const clapabi::Plugin*, const clapabi::Window*) { return false; }, // embedded only
-    [](const clapabi::Plugin*, const char*) {},
-    [](const clapabi::Plugin* p) { return self(p).editorView != nullptr && self(p).editorView->show(); },
-    [](const clapabi::Plugin* p) { return self(p).editorView != nullptr && self(p).editorView->hide(); }};
+    [](const clap_abi::Plugin*, const clap_abi::Window*) { return false; }, // embedded only
+    [](const clap_abi::Plugin*, const char*) {},
+    [](const clap_abi::Plugin* p) { return self(p).editorView != nullptr && self(p).editorView->show(); },
+    [](const clap_abi::Plugin* p) { return self(p).editorView != nullptr && self(p).editorView->hide(); }};
 
 #if JUCE_LINUX || JUCE_BSD
-const clapabi::PluginTimerSupport ClapPlugin::timerExtension{[](const clapabi::Plugin* p, clapabi::Id id)
+const clap_abi::PluginTimerSupport ClapPlugin::timerExtension{[](const clap_abi::Plugin* p, clap_abi::Id id)
                                                              {
                                                                  if (self(p).messageLoop != nullptr)
                                                                      self(p).messageLoop->onTimer(id);
@@ -431,7 +431,7 @@ const clapabi::PluginTimerSupport ClapPlugin::timerExtension{[](const clapabi::P
                                                                      self(p).parameters->publishHostChanges();
                                                              }};
 
-const clapabi::PluginPosixFdSupport ClapPlugin::fdExtension{[](const clapabi::Plugin* p, int fd, std::uint32_t)
+const clap_abi::PluginPosixFdSupport ClapPlugin::fdExtension{[](const clap_abi::Plugin* p, int fd, std::uint32_t)
                                                             {
                                                                 if (self(p).messageLoop != nullptr)
                                                                     self(p).messageLoop->onFd(fd);

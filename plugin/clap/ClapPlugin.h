@@ -15,50 +15,50 @@
 class ClapPlugin
 {
 public:
-    ClapPlugin(const clapabi::Host&, const clapabi::PluginDescriptor&);
+    ClapPlugin(const clap_abi::Host&, const clap_abi::PluginDescriptor&);
     ~ClapPlugin();
 
-    const clapabi::Plugin* object() const noexcept { return &plugin; }
+    const clap_abi::Plugin* object() const noexcept { return &plugin; }
 
     // Tail of the processor in samples at the given rate.
     static std::uint32_t tailSamples(double tailSeconds, double sampleRate) noexcept;
 
 private:
-    static ClapPlugin& self(const clapabi::Plugin*) noexcept;
+    static ClapPlugin& self(const clap_abi::Plugin*) noexcept;
 
-    // clapabi::Plugin
+    // clap_abi::Plugin
     bool init();
     bool activate(double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames);
     void deactivate();
-    clapabi::ProcessStatus process(const clapabi::Process&) noexcept;
+    clap_abi::ProcessStatus process(const clap_abi::Process&) noexcept;
     const void* extension(const char* id) const noexcept;
     void onMainThread();
 
     // Processing
     void renderSlice(float* const* channels, std::uint32_t start, std::uint32_t length) noexcept;
-    void applyInputEvents(const clapabi::InputEvents*) noexcept;
+    void applyInputEvents(const clap_abi::InputEvents*) noexcept;
     void noteHostValueArrived() noexcept;
 
     // Extensions
-    bool saveState(const clapabi::OutputStream&);
-    bool loadState(const clapabi::InputStream&);
-    void flushParameters(const clapabi::InputEvents*, const clapabi::OutputEvents*);
+    bool saveState(const clap_abi::OutputStream&);
+    bool loadState(const clap_abi::InputStream&);
+    void flushParameters(const clap_abi::InputEvents*, const clap_abi::OutputEvents*);
     void parametersChangedWholesale();
 
-    static const clapabi::PluginAudioPorts audioPortsExtension;
-    static const clapabi::PluginParams paramsExtension;
-    static const clapabi::PluginState stateExtension;
-    static const clapabi::PluginLatency latencyExtension;
-    static const clapabi::PluginTail tailExtension;
-    static const clapabi::PluginGui guiExtension;
+    static const clap_abi::PluginAudioPorts audioPortsExtension;
+    static const clap_abi::PluginParams paramsExtension;
+    static const clap_abi::PluginState stateExtension;
+    static const clap_abi::PluginLatency latencyExtension;
+    static const clap_abi::PluginTail tailExtension;
+    static const clap_abi::PluginGui guiExtension;
 #if JUCE_LINUX || JUCE_BSD
-    static const clapabi::PluginTimerSupport timerExtension;
-    static const clapabi::PluginPosixFdSupport fdExtension;
+    static const clap_abi::PluginTimerSupport timerExtension;
+    static const clap_abi::PluginPosixFdSupport fdExtension;
 #endif
 
-    const clapabi::Host& host;
-    clapabi::Plugin plugin;
-    const clapabi::HostParams* hostParams = nullptr;
+    const clap_abi::Host& host;
+    clap_abi::Plugin plugin;
+    const clap_abi::HostParams* hostParams = nullptr;
 
     // Set up in init(), in this order, and torn down in reverse.
     std::unique_ptr<FrameworkSession> framework;

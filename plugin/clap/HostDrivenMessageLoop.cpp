@@ -38,20 +38,20 @@ constexpr std::uint32_t timerPeriodMs = 15;
 constexpr int maxDispatchesPerTick = 256;
 } // namespace
 
-HostDrivenMessageLoop::HostDrivenMessageLoop(const clapabi::Host& h)
+HostDrivenMessageLoop::HostDrivenMessageLoop(const clap_abi::Host& h)
     : host(h)
 {
     if (host.getExtension != nullptr)
     {
         fdSupport =
-            static_cast<const clapabi::HostPosixFdSupport*>(host.getExtension(&host, clapabi::extPosixFdSupport));
+            static_cast<const clap_abi::HostPosixFdSupport*>(host.getExtension(&host, clap_abi::extPosixFdSupport));
         timerSupport =
-            static_cast<const clapabi::HostTimerSupport*>(host.getExtension(&host, clapabi::extTimerSupport));
+            static_cast<const clap_abi::HostTimerSupport*>(host.getExtension(&host, clap_abi::extTimerSupport));
     }
 
     if (timerSupport != nullptr && timerSupport->registerTimer != nullptr
         && !timerSupport->registerTimer(&host, timerPeriodMs, &timerId))
-        timerId = clapabi::invalidId;
+        timerId = clap_abi::invalidId;
 
     juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this);
     syncDescriptors();
@@ -65,7 +65,7 @@ HostDrivenMessageLoop::~HostDrivenMessageLoop()
         for (const int fd : registeredFds)
             fdSupport->unregisterFd(&host, fd);
 
-    if (timerId != clapabi::invalidId && timerSupport->unregisterTimer != nullptr)
+    if (timerId != clap_abi::invalidId && timerSupport->unregisterTimer != nullptr)
         timerSupport->unregisterTimer(&host, timerId);
 }
 
@@ -76,7 +76,7 @@ void HostDrivenMessageLoop::onFd(int fd)
         syncDescriptors();
 }
 
-void HostDrivenMessageLoop::onTimer(clapabi::Id id)
+void HostDrivenMessageLoop::onTimer(clap_abi::Id id)
 {
     if (id != timerId)
         return;
@@ -125,7 +125,7 @@ void HostDrivenMessageLoop::syncDescriptors()
 
     for (const int fd : wanted)
         if (registeredFds.count(fd) == 0
-            && fdSupport->registerFd(&host, fd, clapabi::posixFdRead | clapabi::posixFdError))
+            && fdSupport->registerFd(&host, fd, clap_abi::posixFdRead | clap_abi::posixFdError))
             registeredFds.insert(fd);
 }
 #endif

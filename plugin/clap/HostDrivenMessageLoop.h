@@ -34,11 +34,11 @@ private:
 class HostDrivenMessageLoop : private juce::LinuxEventLoopInternal::Listener
 {
 public:
-    explicit HostDrivenMessageLoop(const clapabi::Host&);
+    explicit HostDrivenMessageLoop(const clap_abi::Host&);
     ~HostDrivenMessageLoop() override;
 
     void onFd(int fd);
-    void onTimer(clapabi::Id timerId);
+    void onTimer(clap_abi::Id timerId);
 
     // Runs every message and window event that is ready now.
     static void dispatchPending();
@@ -47,10 +47,10 @@ private:
     void fdCallbacksChanged() override;
     void syncDescriptors();
 
-    const clapabi::Host& host;
-    const clapabi::HostPosixFdSupport* fdSupport = nullptr;
-    const clapabi::HostTimerSupport* timerSupport = nullptr;
-    clapabi::Id timerId = clapabi::invalidId;
+    const clap_abi::Host& host;
+    const clap_abi::HostPosixFdSupport* fdSupport = nullptr;
+    const clap_abi::HostTimerSupport* timerSupport = nullptr;
+    clap_abi::Id timerId = clap_abi::invalidId;
     std::set<int> registeredFds;
     std::atomic<bool> descriptorsChanged{false};
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -53,4 +53,4 @@ bool BlockAdmission::admits(const ProcessData& data) const
     return data.symbolicSampleSize == sampleSize.load(std::memory_order_acquire)
            && inputs.admits(data.inputs, data.numInputs) && outputs.admits(data.outputs, data.numOutputs);
 }
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

@@ -12,7 +12,7 @@
 // walks a negative channel count and reads the channel pointers by the sample
 // size of the set-up, whatever the block says. A block that does not fit the
 // component as it is set up is refused whole, before any of it is read.
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 class BlockAdmission
 {
@@ -48,4 +48,4 @@ private:
     // The framework prepares for 32-bit samples until a set-up says otherwise.
     std::atomic<Steinberg::int32> sampleSize{Steinberg::Vst::kSample32};
 };
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

@@ -6,7 +6,7 @@
 
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -127,4 +127,4 @@ tresult processInPieces(IAudioProcessor& processor, ProcessData& data, int32 max
 
     return result;
 }
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

@@ -5,7 +5,7 @@
 // Some hosts send blocks larger than the maximum they announced in
 // setupProcessing; the framework's wrapper sizes its buffers by that maximum
 // and would write past them. Such a block is handed over in pieces.
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 // Most buses and channels per direction a split block can carry (the plug-in
 // has one stereo bus each way); a block beyond them is refused.
@@ -22,4 +22,4 @@ inline constexpr int maxSplitChannels = 32;
 // that needs splitting, is refused with kInvalidArgument.
 Steinberg::tresult processInPieces(Steinberg::Vst::IAudioProcessor& processor, Steinberg::Vst::ProcessData& data,
                                    Steinberg::int32 maxSamples);
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

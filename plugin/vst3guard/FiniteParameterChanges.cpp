@@ -4,7 +4,7 @@
 
 #include "InterfaceIds.h"
 
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -74,4 +74,4 @@ tresult PLUGIN_API FiniteParameterChanges::FiniteQueue::addPoint(int32 sampleOff
 {
     return host->addPoint(sampleOffset, value, index);
 }
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

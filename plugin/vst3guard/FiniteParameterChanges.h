@@ -8,7 +8,7 @@
 // be saved as "nan" and come back as the default on the next load. The
 // wrapper takes the last point of each queue; when that one is withheld the
 // parameter keeps its value.
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 class FiniteParameterChanges : public Steinberg::Vst::IParameterChanges
 {
@@ -51,4 +51,4 @@ private:
     Steinberg::Vst::IParameterChanges* host = nullptr;
     FiniteQueue queue;
 };
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

@@ -7,7 +7,7 @@
 #include "PrivateDataTrailer.h"
 #include "StateStream.h"
 
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -288,4 +288,4 @@ uint32 PLUGIN_API GuardedComponent::getProcessContextRequirements()
 {
     return contextRequirements->getProcessContextRequirements();
 }
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

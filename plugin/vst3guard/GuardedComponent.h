@@ -25,7 +25,7 @@
 //    maximum over in pieces.
 // Every other call, and every interface the framework's component offers,
 // passes straight through, so hosts see the same component as before.
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 // Largest maximum block size accepted from setupProcessing.
 inline constexpr Steinberg::int32 maxAnnouncedBlockSize = 1 << 18;
@@ -132,4 +132,4 @@ private:
     FiniteParameterChanges finiteChanges;
     std::atomic<Steinberg::uint32> references{1};
 };
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

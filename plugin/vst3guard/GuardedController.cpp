@@ -4,7 +4,7 @@
 
 #include "InterfaceIds.h"
 
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -120,4 +120,4 @@ IPlugView* PLUGIN_API GuardedController::createView(FIDString name)
 {
     return controller->createView(name);
 }
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

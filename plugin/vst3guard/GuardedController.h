@@ -11,7 +11,7 @@
 // default; a value that is not a finite number is refused and the parameter
 // keeps its value. Every other call, and every other interface the
 // framework's controller offers, passes straight through.
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 class GuardedController : public Steinberg::Vst::IEditController
 {
@@ -62,4 +62,4 @@ private:
     Steinberg::Vst::IEditController* controller;
     std::atomic<Steinberg::uint32> references{1};
 };
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

@@ -15,7 +15,7 @@ using namespace Steinberg;
 // this (see plugin/CMakeLists.txt); ours below is the one the module exports.
 extern "C" IPluginFactory* PLUGIN_API JuceGetPluginFactory();
 
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 namespace
 {
@@ -184,16 +184,16 @@ tresult GuardedFactory::createController(FIDString cid, FIDString iid, void** ob
     guarded->release();
     return handedOver;
 }
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard
 
 // The module's VST3 entry point: one guarded factory for the module at a
 // time, as long as a host holds it.
 extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
 {
-    using ostrel::vst3guard::GuardedFactory;
-    const std::lock_guard lock(ostrel::vst3guard::factoryLock);
+    using vst3_guard::GuardedFactory;
+    const std::lock_guard lock(vst3_guard::factoryLock);
 
-    auto*& factory = ostrel::vst3guard::moduleFactory;
+    auto*& factory = vst3_guard::moduleFactory;
     if (factory != nullptr && factory->addRefIfAlive())
         return factory;
 

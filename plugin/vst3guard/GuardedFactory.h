@@ -8,7 +8,7 @@
 // audio components it creates wrapped in GuardedComponent and the edit
 // controllers in GuardedController. Every class and its information pass
 // straight through, so the module's identity is exactly the framework's.
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 class GuardedFactory : public Steinberg::IPluginFactory3
 {
@@ -49,4 +49,4 @@ private:
     Steinberg::IPluginFactory3* factory3 = nullptr;
     std::atomic<Steinberg::uint32> references{1};
 };
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

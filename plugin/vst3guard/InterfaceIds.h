@@ -4,11 +4,11 @@
 
 #include <pluginterfaces/base/funknown.h>
 
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 // Whether two interface or class identifiers are the same 16 bytes.
 inline bool sameInterface(const Steinberg::TUID a, const Steinberg::TUID b)
 {
     return std::memcmp(a, b, sizeof(Steinberg::TUID)) == 0;
 }
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

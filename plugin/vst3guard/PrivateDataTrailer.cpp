@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 namespace
 {
@@ -184,4 +184,4 @@ std::size_t bytesToPassOn(const std::uint8_t* data, std::size_t size)
 
     return size;
 }
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

@@ -10,7 +10,7 @@
 // and believes the length and the tree it finds: a length beyond the data
 // reads out of bounds, a deep tree overflows the stack, a huge child count
 // stalls the load. So a state from a project file is checked here first.
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 // Longest private value tree accepted (the framework's own is about 40 bytes).
 inline constexpr std::size_t maxTrailerTreeBytes = 4096;
@@ -26,4 +26,4 @@ bool hasSoundTrailer(const std::uint8_t* data, std::size_t size);
 // another unsound trailer), which the framework then takes as a blob without
 // trailer. Our own blob reader finds its end by its own length and zero byte.
 std::size_t bytesToPassOn(const std::uint8_t* data, std::size_t size);
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

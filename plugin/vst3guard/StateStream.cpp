@@ -5,7 +5,7 @@
 
 #include "InterfaceIds.h"
 
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 using namespace Steinberg;
 
@@ -120,4 +120,4 @@ tresult PLUGIN_API MemoryStateStream::setStreamSize(int64)
 {
     return kNotImplemented;
 }
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

@@ -8,7 +8,7 @@
 
 // A component state in memory, read whole from the host's stream before the
 // framework sees any of it, and handed to the framework as a stream again.
-namespace ostrel::vst3guard
+namespace vst3_guard
 {
 // Largest component state read from a host (our blob is at most 1 MiB of
 // text; the framework's trailer is tiny). A longer stream is refused whole.
@@ -48,4 +48,4 @@ private:
     std::size_t position = 0;
     Steinberg::uint32 references = 1;
 };
-} // namespace ostrel::vst3guard
+} // namespace vst3_guard

@@ -65,8 +65,8 @@ void drawStretched(juce::Graphics& g, const juce::Image& image, juce::Rectangle<
 void drawPanel(juce::Graphics& g, const std::map<juce::String, juce::Image>& strips, int frame, bool alternate,
                float fader, double meterDb, bool bypassed)
 {
-    drawStretched(g, arttest::decodeResource("pannello_jpg"), {0, 0, (int)(2100 * scale), (int)(880 * scale)});
-    drawStretched(g, arttest::decodeResource(bypassed ? "vu_off_png" : "vu_on_png"), scaled({1390, 18, 414, 228}));
+    drawStretched(g, artwork_test::decodeResource("pannello_jpg"), {0, 0, (int)(2100 * scale), (int)(880 * scale)});
+    drawStretched(g, artwork_test::decodeResource(bypassed ? "vu_off_png" : "vu_on_png"), scaled({1390, 18, 414, 228}));
 
     {
         juce::Graphics::ScopedSaveState state(g);
@@ -82,16 +82,16 @@ void drawPanel(juce::Graphics& g, const std::map<juce::String, juce::Image>& str
     for (const auto& k : knobs)
         drawStretched(g, strips.at(k.strip),
                       {(int)std::round(k.cx * scale) - side / 2, (int)std::round(k.cy * scale) - side / 2, side, side},
-                      {frame * arttest::frameSize, 0, arttest::frameSize, arttest::frameSize});
+                      {frame * artwork_test::frameSize, 0, artwork_test::frameSize, artwork_test::frameSize});
 
     for (const auto& s : switches)
-        drawStretched(g, arttest::decodeResource(alternate ? s.on : s.off), scaled(s.area));
+        drawStretched(g, artwork_test::decodeResource(alternate ? s.on : s.off), scaled(s.area));
 
     // The power switch shows its "on" position while the plug-in is not bypassed.
-    drawStretched(g, arttest::decodeResource(bypassed ? "switch_bypass_off_png" : "switch_bypass_on_png"),
+    drawStretched(g, artwork_test::decodeResource(bypassed ? "switch_bypass_off_png" : "switch_bypass_on_png"),
                   {roundedProduct(1895), roundedProduct(20.8f), roundedProduct(122.5f), roundedProduct(160)});
 
-    const auto cap = arttest::decodeResource("fader_cap_png");
+    const auto cap = artwork_test::decodeResource("fader_cap_png");
     const float h = 200 * scale, top = 249 * scale, bottom = 820 * scale;
     const float y = top + (bottom - top - h) * (1.0f - fader);
     drawStretched(g, cap, {(int)(1962 * scale - 0.5f * h), (int)y, (int)h, (int)h});
@@ -99,7 +99,7 @@ void drawPanel(juce::Graphics& g, const std::map<juce::String, juce::Image>& str
 
 void writePng(const juce::Image& image, const char* fileName)
 {
-    const auto file = arttest::testOutputFolder().getChildFile(fileName);
+    const auto file = artwork_test::testOutputFolder().getChildFile(fileName);
     file.deleteFile();
     juce::FileOutputStream out(file);
     ASSERT_TRUE(out.openedOk());
@@ -114,13 +114,13 @@ std::map<juce::String, juce::Image> decodeAndMergeStrips()
     Clock::duration decoding{}, merging{};
     std::map<juce::String, juce::Image> strips;
 
-    for (const char* name : arttest::knobStrips)
+    for (const char* name : artwork_test::knobStrips)
     {
         const auto t0 = Clock::now();
-        const auto colour = arttest::decodeResource(name);
-        const auto opacity = arttest::decodeResource(arttest::opacityStripFor(name).toRawUTF8());
+        const auto colour = artwork_test::decodeResource(name);
+        const auto opacity = artwork_test::decodeResource(artwork_test::opacityStripFor(name).toRawUTF8());
         const auto t1 = Clock::now();
-        strips[name] = arttest::mergeColourAndOpacity(colour, opacity);
+        strips[name] = artwork_test::mergeColourAndOpacity(colour, opacity);
         decoding += t1 - t0;
         merging += Clock::now() - t1;
     }

@@ -2,7 +2,7 @@
 
 #include <BinaryData.h>
 
-namespace arttest
+namespace artwork_test
 {
 juce::MemoryBlock resourceBytes(const char* resourceName)
 {
@@ -50,4 +50,4 @@ juce::File testOutputFolder()
     folder.createDirectory();
     return folder;
 }
-} // namespace arttest
+} // namespace artwork_test

@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The embedded pictures as the window uses them, for the artwork tests.
-namespace arttest
+namespace artwork_test
 {
 /** The resource's bytes (empty when the name is unknown). */
 juce::MemoryBlock resourceBytes(const char* resourceName);
@@ -30,4 +30,4 @@ float luma(juce::Colour c);
 
 /** Where a test run leaves pictures for review. */
 juce::File testOutputFolder();
-} // namespace arttest
+} // namespace artwork_test

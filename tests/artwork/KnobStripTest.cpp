@@ -8,7 +8,7 @@
 
 namespace
 {
-using arttest::frameSize;
+using artwork_test::frameSize;
 
 constexpr float centre = 0.5f * frameSize;
 
@@ -36,7 +36,7 @@ float pointerAngle(const juce::Image& colour, int frame, float innerRadius, floa
         int count = 0;
 
         for (float r = innerRadius; r <= outerRadius; r += 1.0f, ++count)
-            sum += arttest::luma(colour.getPixelAt(frame * frameSize + (int)(centre + std::sin(a) * r),
+            sum += artwork_test::luma(colour.getPixelAt(frame * frameSize + (int)(centre + std::sin(a) * r),
                                                    (int)(centre - std::cos(a) * r)));
 
         if (sum / (float)count > bestLuma)
@@ -51,11 +51,11 @@ float pointerAngle(const juce::Image& colour, int frame, float innerRadius, floa
 
 TEST(KnobStrips, PointerTurnsFromMinusToPlus135DegreesAcrossTheFrames)
 {
-    for (const char* name : arttest::knobStrips)
+    for (const char* name : artwork_test::knobStrips)
     {
         SCOPED_TRACE(name);
-        const auto colour = arttest::decodeResource(name);
-        const auto opacity = arttest::decodeResource(arttest::opacityStripFor(name).toRawUTF8());
+        const auto colour = artwork_test::decodeResource(name);
+        const auto opacity = artwork_test::decodeResource(artwork_test::opacityStripFor(name).toRawUTF8());
         ASSERT_TRUE(colour.isValid() && opacity.isValid());
 
         const float radius = silhouetteRadius(opacity, 0, 1.0f, 0.0f);
@@ -74,10 +74,10 @@ TEST(KnobStrips, PointerTurnsFromMinusToPlus135DegreesAcrossTheFrames)
 
 TEST(KnobStrips, OpacityIsARoundAntiAliasedSilhouette)
 {
-    for (const char* name : arttest::knobStrips)
+    for (const char* name : artwork_test::knobStrips)
     {
         SCOPED_TRACE(name);
-        const auto opacity = arttest::decodeResource(arttest::opacityStripFor(name).toRawUTF8());
+        const auto opacity = artwork_test::decodeResource(artwork_test::opacityStripFor(name).toRawUTF8());
         ASSERT_TRUE(opacity.isValid());
 
         for (const int frame : {0, 50, 100})

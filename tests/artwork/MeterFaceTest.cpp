@@ -49,13 +49,13 @@ MarkReading readMark(const juce::Image& face, double dB)
     for (double r = 224.0; r <= 238.0; r += 0.5, ++samples)
     {
         const auto c = faceColourOnRay(face, on, r);
-        const float besideLuma = std::min(arttest::luma(faceColourOnRay(face, on - aside, r)),
-                                          arttest::luma(faceColourOnRay(face, on + aside, r)));
-        darker += arttest::luma(c) < 0.75f * besideLuma ? 1 : 0;
+        const float besideLuma = std::min(artwork_test::luma(faceColourOnRay(face, on - aside, r)),
+                                          artwork_test::luma(faceColourOnRay(face, on + aside, r)));
+        darker += artwork_test::luma(c) < 0.75f * besideLuma ? 1 : 0;
 
-        if (arttest::luma(c) < darkestLuma)
+        if (artwork_test::luma(c) < darkestLuma)
         {
-            darkestLuma = arttest::luma(c);
+            darkestLuma = artwork_test::luma(c);
             reading.darkest = c;
         }
     }
@@ -68,7 +68,7 @@ TEST(MeterFaces, ScaleMarksLieOnTheNeedleRaysOfTheirLevels)
 {
     for (const char* name : {"vu_on_png", "vu_off_png"})
     {
-        const auto face = arttest::decodeResource(name);
+        const auto face = artwork_test::decodeResource(name);
         ASSERT_TRUE(face.isValid());
 
         for (const double dB : {-20.0, -10.0, -7.0, -5.0, -3.0, 0.0, 3.0})
@@ -88,14 +88,14 @@ TEST(MeterFaces, ScaleMarksLieOnTheNeedleRaysOfTheirLevels)
 
 TEST(MeterFaces, TheLitFaceIsBrighterThanTheDarkOne)
 {
-    const auto lit = arttest::decodeResource("vu_on_png");
-    const auto dark = arttest::decodeResource("vu_off_png");
+    const auto lit = artwork_test::decodeResource("vu_on_png");
+    const auto dark = artwork_test::decodeResource("vu_off_png");
     ASSERT_TRUE(lit.isValid() && dark.isValid());
 
     // Bare card left of the scale's start, where the lamp shines.
     const double belowTheScale = needleRadians(-25.0);
     for (const double r : {150.0, 170.0, 190.0})
-        EXPECT_GT(arttest::luma(faceColourOnRay(lit, belowTheScale, r)),
-                  1.25f * arttest::luma(faceColourOnRay(dark, belowTheScale, r)));
+        EXPECT_GT(artwork_test::luma(faceColourOnRay(lit, belowTheScale, r)),
+                  1.25f * artwork_test::luma(faceColourOnRay(dark, belowTheScale, r)));
 }
 } // namespace

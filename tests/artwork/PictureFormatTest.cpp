@@ -96,7 +96,7 @@ TEST(EmbeddedPictures, DecodeToTheirPixelSizesInTheirDeclaredFormats)
     for (const auto& p : pictures)
     {
         SCOPED_TRACE(p.name);
-        const auto bytes = arttest::resourceBytes(p.name);
+        const auto bytes = artwork_test::resourceBytes(p.name);
         ASSERT_GT(bytes.getSize(), 0u);
 
         const auto image = juce::ImageFileFormat::loadFrom(bytes.getData(), bytes.getSize());
@@ -128,14 +128,14 @@ TEST(EmbeddedPictures, DecodeToTheirPixelSizesInTheirDeclaredFormats)
 
 TEST(EmbeddedPictures, EveryColourStripHasAnOpacityStripOfTheSameSize)
 {
-    for (const char* colour : arttest::knobStrips)
+    for (const char* colour : artwork_test::knobStrips)
     {
         SCOPED_TRACE(colour);
-        const auto c = arttest::decodeResource(colour);
-        const auto a = arttest::decodeResource(arttest::opacityStripFor(colour).toRawUTF8());
+        const auto c = artwork_test::decodeResource(colour);
+        const auto a = artwork_test::decodeResource(artwork_test::opacityStripFor(colour).toRawUTF8());
         ASSERT_TRUE(c.isValid() && a.isValid());
         EXPECT_EQ(c.getBounds(), a.getBounds());
-        EXPECT_EQ(c.getWidth(), arttest::frameSize * arttest::frameCount);
+        EXPECT_EQ(c.getWidth(), artwork_test::frameSize * artwork_test::frameCount);
     }
 }
 
@@ -150,8 +150,8 @@ TEST(EmbeddedPictures, EachSwitchStateLooksPlainlyDifferentFromTheOther)
     for (const auto& [offName, onName] : pairs)
     {
         SCOPED_TRACE(onName);
-        const auto off = arttest::decodeResource(offName);
-        const auto on = arttest::decodeResource(onName);
+        const auto off = artwork_test::decodeResource(offName);
+        const auto on = artwork_test::decodeResource(onName);
         ASSERT_EQ(off.getBounds(), on.getBounds());
 
         // Share of the picture whose appearance changes noticeably.
@@ -162,7 +162,7 @@ TEST(EmbeddedPictures, EachSwitchStateLooksPlainlyDifferentFromTheOther)
                 const auto a = off.getPixelAt(x, y), b = on.getPixelAt(x, y);
                 const float alphaA = a.getFloatAlpha(), alphaB = b.getFloatAlpha();
                 const float difference =
-                    std::abs(arttest::luma(a) * alphaA - arttest::luma(b) * alphaB) + std::abs(alphaA - alphaB);
+                    std::abs(artwork_test::luma(a) * alphaA - artwork_test::luma(b) * alphaB) + std::abs(alphaA - alphaB);
                 changed += difference > 0.12f ? 1 : 0;
             }
 

@@ -103,10 +103,10 @@ TEST(ClapCarelessHost, NullChannelPointersRefuseTheBlockAndTouchNothing)
                     float* outputs[] = {c.inPlace ? inL.data() : outL.data(), c.inPlace ? inR.data() : outR.data()};
                     (c.input ? inputs : outputs)[c.channel] = nullptr;
 
-                    clapabi::AudioBuffer in{inputs, nullptr, c.monoInput ? 1u : 2u, 0, 0};
-                    clapabi::AudioBuffer out{outputs, nullptr, 2, 0, 0};
-                    const clapabi::Process p{0, frames, nullptr, &in, &out, 1, 1, nullptr, nullptr};
-                    if (instance.get().process(&instance.get(), &p) != clapabi::processError)
+                    clap_abi::AudioBuffer in{inputs, nullptr, c.monoInput ? 1u : 2u, 0, 0};
+                    clap_abi::AudioBuffer out{outputs, nullptr, 2, 0, 0};
+                    const clap_abi::Process p{0, frames, nullptr, &in, &out, 1, 1, nullptr, nullptr};
+                    if (instance.get().process(&instance.get(), &p) != clap_abi::processError)
                         return fail(message, "the block was not refused");
 
                     for (const auto* buffer : {&inL, &inR, &outL, &outR})
@@ -115,7 +115,7 @@ TEST(ClapCarelessHost, NullChannelPointersRefuseTheBlockAndTouchNothing)
                                 return fail(message, "a buffer was written");
 
                     std::vector<float> left(frames, 0.1f), right(frames, 0.1f);
-                    if (instance.process(left.data(), right.data(), frames) != clapabi::processContinue
+                    if (instance.process(left.data(), right.data(), frames) != clap_abi::processContinue
                         || !allFinite(left) || !allFinite(right))
                         return fail(message, "the next sound block was not processed");
                     return true;
@@ -146,10 +146,10 @@ TEST(ClapCarelessHost, NonFiniteParameterValuesChangeNothing)
                         const auto before = instance.allValues();
                         instance.start(48000.0, 64);
 
-                        std::vector<clapabi::ParamValueEvent> events;
+                        std::vector<clap_abi::ParamValueEvent> events;
                         for (std::uint32_t i = 0; i < 16; ++i)
                         {
-                            clapabi::ParamInfo info{};
+                            clap_abi::ParamInfo info{};
                             instance.params().getInfo(&instance.get(), i, &info);
                             events.push_back(valueEvent(info.id, bad, i));
                         }
@@ -220,7 +220,7 @@ TEST(ClapCarelessHost, WindowScalesBeyondAnyDisplayAreRefused)
             {
                 const Instance instance;
                 const auto& plugin = instance.get();
-                const auto* gui = instance.extension<clapabi::PluginGui>(clapabi::extGui);
+                const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
                 if (!gui->create(&plugin, "x11", false))
                     return fail(message, "no window");
 
@@ -273,7 +273,7 @@ TEST(ClapCarelessHost, SampleRatesTheEngineIsNotBuiltForAreRefused)
                     for (std::size_t i = 0; i < left.size(); ++i)
                         left[i] = right[i] = 0.5f * (float)std::sin(0.05 * (double)i);
                     const auto status = instance.process(left.data(), right.data(), 512);
-                    if (status != (c.taken ? clapabi::processContinue : clapabi::processError))
+                    if (status != (c.taken ? clap_abi::processContinue : clap_abi::processError))
                         return fail(message, "processing does not follow the activation");
                     if (!allFinite(left) || !allFinite(right))
                         return fail(message, "output not finite");

@@ -11,16 +11,16 @@ namespace
 {
 struct RecordingHost
 {
-    clapabi::Host host{};
-    clapabi::HostGui gui{};
+    clap_abi::Host host{};
+    clap_abi::HostGui gui{};
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizes;
 
     RecordingHost()
     {
         host.hostData = this;
-        host.getExtension = [](const clapabi::Host* h, const char* id) -> const void*
-        { return std::string(id) == clapabi::extGui ? &static_cast<RecordingHost*>(h->hostData)->gui : nullptr; };
-        gui.requestResize = [](const clapabi::Host* h, std::uint32_t w, std::uint32_t height)
+        host.getExtension = [](const clap_abi::Host* h, const char* id) -> const void*
+        { return std::string(id) == clap_abi::extGui ? &static_cast<RecordingHost*>(h->hostData)->gui : nullptr; };
+        gui.requestResize = [](const clap_abi::Host* h, std::uint32_t w, std::uint32_t height)
         {
             static_cast<RecordingHost*>(h->hostData)->resizes.emplace_back(w, height);
             return true;

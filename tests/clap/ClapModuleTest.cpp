@@ -66,23 +66,23 @@ TEST(ClapModule, OneStereoMainPortEachWayLatencyZeroTailPointThreeSeconds)
     ASSERT_TRUE(instance.valid());
     const auto& plugin = instance.get();
 
-    const auto* ports = instance.extension<clapabi::PluginAudioPorts>(clapabi::extAudioPorts);
+    const auto* ports = instance.extension<clap_abi::PluginAudioPorts>(clap_abi::extAudioPorts);
     ASSERT_NE(ports, nullptr);
     for (const bool isInput : {true, false})
     {
         ASSERT_EQ(ports->count(&plugin, isInput), 1u);
-        clapabi::AudioPortInfo info{};
+        clap_abi::AudioPortInfo info{};
         ASSERT_TRUE(ports->get(&plugin, 0, isInput, &info));
         EXPECT_STREQ(info.name, isInput ? "Input" : "Output");
         EXPECT_EQ(info.channelCount, 2u);
-        EXPECT_EQ(info.flags & clapabi::audioPortIsMain, clapabi::audioPortIsMain);
+        EXPECT_EQ(info.flags & clap_abi::audioPortIsMain, clap_abi::audioPortIsMain);
         EXPECT_STREQ(info.portType, "stereo");
         EXPECT_EQ(info.inPlacePair, 0u) << "in-place capable";
         EXPECT_FALSE(ports->get(&plugin, 1, isInput, &info));
     }
 
-    const auto* latency = instance.extension<clapabi::PluginLatency>(clapabi::extLatency);
-    const auto* tail = instance.extension<clapabi::PluginTail>(clapabi::extTail);
+    const auto* latency = instance.extension<clap_abi::PluginLatency>(clap_abi::extLatency);
+    const auto* tail = instance.extension<clap_abi::PluginTail>(clap_abi::extTail);
     ASSERT_NE(latency, nullptr);
     ASSERT_NE(tail, nullptr);
 

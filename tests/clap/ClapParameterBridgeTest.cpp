@@ -13,21 +13,21 @@ namespace
 struct Recorded
 {
     std::uint16_t type;
-    clapabi::Id id;
+    clap_abi::Id id;
     double value;
 };
 
 std::vector<Recorded> drain(ClapParameterBridge& bridge)
 {
     std::vector<Recorded> events;
-    const clapabi::OutputEvents out{
-        &events, [](const clapabi::OutputEvents* list, const clapabi::EventHeader* h)
+    const clap_abi::OutputEvents out{
+        &events, [](const clap_abi::OutputEvents* list, const clap_abi::EventHeader* h)
         {
             auto& sink = *static_cast<std::vector<Recorded>*>(list->ctx);
-            const auto* value = reinterpret_cast<const clapabi::ParamValueEvent*>(h);
-            const auto* gesture = reinterpret_cast<const clapabi::ParamGestureEvent*>(h);
-            sink.push_back({h->type, h->type == clapabi::eventParamValue ? value->paramId : gesture->paramId,
-                            h->type == clapabi::eventParamValue ? value->value : 0.0});
+            const auto* value = reinterpret_cast<const clap_abi::ParamValueEvent*>(h);
+            const auto* gesture = reinterpret_cast<const clap_abi::ParamGestureEvent*>(h);
+            sink.push_back({h->type, h->type == clap_abi::eventParamValue ? value->paramId : gesture->paramId,
+                            h->type == clap_abi::eventParamValue ? value->value : 0.0});
             return true;
         }};
     bridge.sendWindowChanges(&out);
@@ -47,20 +47,20 @@ TEST(ClapParameterBridge, AWindowGestureReachesTheHostAsBeginValueEnd)
     int flushRequests = 0;
     bridge.onWindowChange = [&] { ++flushRequests; };
 
-    auto& drive = *processor.apvts.getParameter(ostrel::param::tapeDrive);
+    auto& drive = *processor.apvts.getParameter(param_id::tapeDrive);
     drive.beginChangeGesture();
     drive.setValueNotifyingHost(0.25f);
     drive.setValueNotifyingHost(0.5f);
     drive.endChangeGesture();
 
-    const auto id = ClapParameterBridge::idFor(ostrel::param::tapeDrive);
+    const auto id = ClapParameterBridge::idFor(param_id::tapeDrive);
     const auto events = drain(bridge);
     ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0].type, clapabi::eventParamGestureBegin);
-    EXPECT_EQ(events[1].type, clapabi::eventParamValue);
+    EXPECT_EQ(events[0].type, clap_abi::eventParamGestureBegin);
+    EXPECT_EQ(events[1].type, clap_abi::eventParamValue);
     EXPECT_FLOAT_EQ((float)events[1].value, 0.25f);
     EXPECT_FLOAT_EQ((float)events[2].value, 0.5f);
-    EXPECT_EQ(events[3].type, clapabi::eventParamGestureEnd);
+    EXPECT_EQ(events[3].type, clap_abi::eventParamGestureEnd);
     for (const auto& e : events)
         EXPECT_EQ(e.id, id);
     EXPECT_EQ(flushRequests, 4) << "each change asks the host for a flush";
@@ -85,12 +85,12 @@ TEST(ClapParameterBridge, HostValuesReachTheSoundAtOnceAndTheTreeOnTheMainThread
         void parameterValueChanged(int, float v) override { heard.push_back(v); }
         void parameterGestureChanged(int, bool) override {}
     } window;
-    auto& bias = *processor.apvts.getParameter(ostrel::param::bias);
+    auto& bias = *processor.apvts.getParameter(param_id::bias);
     bias.addListener(&window);
 
-    clapabi::ParamValueEvent event{};
-    event.header = {sizeof(event), 0, clapabi::coreEventSpace, clapabi::eventParamValue, 0};
-    event.paramId = ClapParameterBridge::idFor(ostrel::param::bias);
+    clap_abi::ParamValueEvent event{};
+    event.header = {sizeof(event), 0, clap_abi::coreEventSpace, clap_abi::eventParamValue, 0};
+    event.paramId = ClapParameterBridge::idFor(param_id::bias);
     event.value = 0.8;
 
     EXPECT_TRUE(bridge.applyInputEvent(event.header)) << "first value: the main thread has work";
@@ -101,7 +101,7 @@ TEST(ClapParameterBridge, HostValuesReachTheSoundAtOnceAndTheTreeOnTheMainThread
     EXPECT_TRUE(window.heard.empty()) << "nothing but atomics on the audio thread";
 
     bridge.publishHostChanges();
-    EXPECT_FLOAT_EQ(treeValue(processor, ostrel::param::bias), 0.75f);
+    EXPECT_FLOAT_EQ(treeValue(processor, param_id::bias), 0.75f);
     ASSERT_EQ(window.heard.size(), 1u);
     EXPECT_FLOAT_EQ(window.heard[0], 0.75f);
     EXPECT_TRUE(drain(bridge).empty()) << "a host value is not sent back to the host";
@@ -109,7 +109,7 @@ TEST(ClapParameterBridge, HostValuesReachTheSoundAtOnceAndTheTreeOnTheMainThread
     // Foreign events and other event types are ignored.
     event.paramId = 12345;
     EXPECT_FALSE(bridge.applyInputEvent(event.header));
-    event.paramId = ClapParameterBridge::idFor(ostrel::param::bias);
+    event.paramId = ClapParameterBridge::idFor(param_id::bias);
     event.header.spaceId = 7;
     EXPECT_FALSE(bridge.applyInputEvent(event.header));
 

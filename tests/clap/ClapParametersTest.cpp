@@ -38,9 +38,9 @@ const Expected parameterSet[] = {
     {"Auto Gain", 0.0, true},
 };
 
-clapabi::ParamInfo infoAt(const Instance& instance, std::uint32_t index)
+clap_abi::ParamInfo infoAt(const Instance& instance, std::uint32_t index)
 {
-    clapabi::ParamInfo info{};
+    clap_abi::ParamInfo info{};
     EXPECT_TRUE(instance.params().getInfo(&instance.get(), index, &info));
     return info;
 }
@@ -70,13 +70,13 @@ TEST(ClapParameters, SixteenInHostOrderWithTheirNamesDefaultsAndFlags)
         EXPECT_EQ(info.maxValue, 1.0);
         EXPECT_NEAR(info.defaultValue, expected.defaultValue, 1e-6);
         EXPECT_EQ(instance.value(info.id), info.defaultValue) << "a fresh instance sits at its defaults";
-        EXPECT_NE(info.flags & clapabi::paramIsAutomatable, 0u);
-        EXPECT_EQ((info.flags & clapabi::paramIsStepped) != 0, expected.stepped);
+        EXPECT_NE(info.flags & clap_abi::paramIsAutomatable, 0u);
+        EXPECT_EQ((info.flags & clap_abi::paramIsStepped) != 0, expected.stepped);
         // The plug-in's own bypass switch is the host's bypass; no other is.
-        EXPECT_EQ((info.flags & clapabi::paramIsBypass) != 0, std::string(expected.name) == "Bypass");
+        EXPECT_EQ((info.flags & clap_abi::paramIsBypass) != 0, std::string(expected.name) == "Bypass");
     }
 
-    clapabi::ParamInfo beyond{};
+    clap_abi::ParamInfo beyond{};
     EXPECT_FALSE(params.getInfo(&instance.get(), 16, &beyond));
 }
 
@@ -87,7 +87,7 @@ TEST(ClapParameters, NumbersAreTheUnsignedStringHashOfTheIdentifiers)
     EXPECT_EQ(infoAt(instance, 0).id, 1706566249u); // inputGain
     EXPECT_EQ(infoAt(instance, 2).id, 2609314881u); // highGain, 0x9B86FC41
 
-    std::set<clapabi::Id> distinct;
+    std::set<clap_abi::Id> distinct;
     for (std::uint32_t i = 0; i < 16; ++i)
         distinct.insert(infoAt(instance, i).id);
     EXPECT_EQ(distinct.size(), 16u);

@@ -28,14 +28,14 @@ void fillSignal(std::vector<float>& left, std::vector<float>& right, double rate
 
 // `blocks` blocks of `blockSize` through `instance`, concatenated (left, then right).
 std::vector<float> render(Instance& instance, double rate, std::uint32_t blockSize, int blocks,
-                          const std::vector<clapabi::ParamValueEvent>& firstBlockEvents = {})
+                          const std::vector<clap_abi::ParamValueEvent>& firstBlockEvents = {})
 {
     std::vector<float> out, left(blockSize), right(blockSize);
     for (int b = 0; b < blocks; ++b)
     {
         fillSignal(left, right, rate, (std::size_t)b * blockSize);
         instance.process(left.data(), right.data(), blockSize,
-                         b == 0 ? firstBlockEvents : std::vector<clapabi::ParamValueEvent>{});
+                         b == 0 ? firstBlockEvents : std::vector<clap_abi::ParamValueEvent>{});
         out.insert(out.end(), left.begin(), left.end());
         out.insert(out.end(), right.begin(), right.end());
     }
@@ -59,7 +59,7 @@ TEST(ClapProcessing, FiniteOutputWithoutAllocationAtEveryRateAndBlockSize)
             instance.start(rate, blockSize);
 
             std::vector<float> left(blockSize), right(blockSize);
-            const std::vector<clapabi::ParamValueEvent> automation{valueEvent(outputLevel, 0.9, blockSize / 2),
+            const std::vector<clap_abi::ParamValueEvent> automation{valueEvent(outputLevel, 0.9, blockSize / 2),
                                                                    valueEvent(tapeDrive, 0.6, blockSize - 1)};
             long allocations = 0;
             bool finite = true;
@@ -70,7 +70,7 @@ TEST(ClapProcessing, FiniteOutputWithoutAllocationAtEveryRateAndBlockSize)
                 const allocation_counter::Scope scope;
                 const auto status = instance.process(left.data(), right.data(), blockSize, automation);
                 allocations += scope.count();
-                EXPECT_EQ(status, clapabi::processContinue);
+                EXPECT_EQ(status, clap_abi::processContinue);
                 for (std::uint32_t i = 0; i < blockSize; ++i)
                     finite = finite && std::isfinite(left[i]) && std::isfinite(right[i]);
             }
@@ -100,7 +100,7 @@ TEST(ClapProcessing, AChangeAtSample100ActsFromSample100)
     constexpr std::uint32_t block = 512, at = 100;
     Instance steady, automated, splitByHost;
     const auto outputLevel = steady.idOf("Output Level");
-    const std::vector<clapabi::ParamValueEvent> change{valueEvent(outputLevel, 0.2, at)};
+    const std::vector<clap_abi::ParamValueEvent> change{valueEvent(outputLevel, 0.2, at)};
 
     for (auto* instance : {&steady, &automated, &splitByHost})
         instance->start(48000.0, block);
@@ -138,6 +138,6 @@ TEST(ClapProcessing, EventsBeyondTheBlockApplyAtItsEnd)
     instance.start(44100.0, 64);
     std::vector<float> left(64, 0.1f), right(64, 0.1f);
     EXPECT_EQ(instance.process(left.data(), right.data(), 64, {valueEvent(tapeDrive, 0.75, 1000)}),
-              clapabi::processContinue);
+              clap_abi::processContinue);
     EXPECT_NEAR(instance.value(tapeDrive), 0.75, 1e-6);
 }

@@ -64,7 +64,7 @@ TEST(ClapState, RoundTripInAnyPieceSize)
         EXPECT_EQ(restored.allValues(), source.allValues());
         // The host rereads values and texts after a load.
         EXPECT_EQ(restored.requests.rescans, 1);
-        EXPECT_EQ(restored.requests.lastRescanFlags, clapabi::paramRescanValues | clapabi::paramRescanText);
+        EXPECT_EQ(restored.requests.lastRescanFlags, clap_abi::paramRescanValues | clap_abi::paramRescanText);
     }
 }
 
@@ -153,7 +153,7 @@ TEST(ClapState, AStreamThatFailsMidwayIsRefused)
         const Bytes& bytes;
         std::size_t at = 0;
     } failing{saved};
-    const clapabi::InputStream stream{&failing, [](const clapabi::InputStream* s, void* buffer, std::uint64_t)
+    const clap_abi::InputStream stream{&failing, [](const clap_abi::InputStream* s, void* buffer, std::uint64_t)
                                       {
                                           auto& f = *static_cast<Failing*>(s->ctx);
                                           if (f.at >= 10)
@@ -176,7 +176,7 @@ TEST(ClapState, ALegacyStateChangesTheModelTexts)
     EXPECT_TRUE(instance.load(blobFromText("<OstrelParams model=\"LEGACY\"/>")));
     instance.params().valueToText(&instance.get(), high, 1.0, text, sizeof(text));
     EXPECT_STREQ(text, "+15.0 dB");
-    EXPECT_NE(instance.requests.lastRescanFlags & clapabi::paramRescanText, 0u);
+    EXPECT_NE(instance.requests.lastRescanFlags & clap_abi::paramRescanText, 0u);
 }
 
 TEST(ClapState, HostValuesSetWhileProcessingAreSaved)

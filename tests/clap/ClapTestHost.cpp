@@ -21,14 +21,14 @@ std::string modulePath;
 // Input list over a vector of value events.
 struct EventList
 {
-    const std::vector<clapabi::ParamValueEvent>* events;
+    const std::vector<clap_abi::ParamValueEvent>* events;
 
-    clapabi::InputEvents view()
+    clap_abi::InputEvents view()
     {
         return {this,
-                [](const clapabi::InputEvents* list)
+                [](const clap_abi::InputEvents* list)
                 { return (std::uint32_t) static_cast<EventList*>(list->ctx)->events->size(); },
-                [](const clapabi::InputEvents* list, std::uint32_t index) -> const clapabi::EventHeader*
+                [](const clap_abi::InputEvents* list, std::uint32_t index) -> const clap_abi::EventHeader*
                 {
                     const auto& all = *static_cast<EventList*>(list->ctx)->events;
                     return index < all.size() ? &all[index].header : nullptr;
@@ -36,58 +36,58 @@ struct EventList
     }
 };
 
-clapabi::OutputEvents collectorFor(std::vector<Instance::OutputEvent>& sink)
+clap_abi::OutputEvents collectorFor(std::vector<Instance::OutputEvent>& sink)
 {
-    return {&sink, [](const clapabi::OutputEvents* list, const clapabi::EventHeader* header)
+    return {&sink, [](const clap_abi::OutputEvents* list, const clap_abi::EventHeader* header)
             {
                 auto& out = *static_cast<std::vector<Instance::OutputEvent>*>(list->ctx);
-                if (header->type == clapabi::eventParamValue)
+                if (header->type == clap_abi::eventParamValue)
                 {
-                    const auto* event = reinterpret_cast<const clapabi::ParamValueEvent*>(header);
+                    const auto* event = reinterpret_cast<const clap_abi::ParamValueEvent*>(header);
                     out.push_back({header->type, event->paramId, event->value});
                 }
                 else
                 {
-                    const auto* event = reinterpret_cast<const clapabi::ParamGestureEvent*>(header);
+                    const auto* event = reinterpret_cast<const clap_abi::ParamGestureEvent*>(header);
                     out.push_back({header->type, event->paramId, 0.0});
                 }
                 return true;
             }};
 }
 
-const clapabi::HostParams hostParams{
-    [](const clapabi::Host* h, std::uint32_t flags)
+const clap_abi::HostParams hostParams{
+    [](const clap_abi::Host* h, std::uint32_t flags)
     {
         auto& r = static_cast<Instance*>(h->hostData)->requests;
         ++r.rescans;
         r.lastRescanFlags = flags;
     },
-    [](const clapabi::Host*, clapabi::Id, std::uint32_t) {},
-    [](const clapabi::Host* h) { ++static_cast<Instance*>(h->hostData)->requests.flushes; },
+    [](const clap_abi::Host*, clap_abi::Id, std::uint32_t) {},
+    [](const clap_abi::Host* h) { ++static_cast<Instance*>(h->hostData)->requests.flushes; },
 };
 
-const clapabi::HostGui hostGui{
-    [](const clapabi::Host*) {},
-    [](const clapabi::Host* h, std::uint32_t width, std::uint32_t height)
+const clap_abi::HostGui hostGui{
+    [](const clap_abi::Host*) {},
+    [](const clap_abi::Host* h, std::uint32_t width, std::uint32_t height)
     {
         static_cast<Instance*>(h->hostData)->requests.resizes.emplace_back(width, height);
         return true;
     },
-    [](const clapabi::Host*) { return false; },
-    [](const clapabi::Host*) { return false; },
-    [](const clapabi::Host*, bool) {},
+    [](const clap_abi::Host*) { return false; },
+    [](const clap_abi::Host*) { return false; },
+    [](const clap_abi::Host*, bool) {},
 };
 
-const clapabi::HostPosixFdSupport hostFds{
-    [](const clapabi::Host* h, int fd, std::uint32_t flags)
+const clap_abi::HostPosixFdSupport hostFds{
+    [](const clap_abi::Host* h, int fd, std::uint32_t flags)
     { return static_cast<Instance*>(h->hostData)->requests.fds.emplace(fd, flags).second; },
-    [](const clapabi::Host* h, int fd, std::uint32_t flags)
+    [](const clap_abi::Host* h, int fd, std::uint32_t flags)
     {
         auto& fds = static_cast<Instance*>(h->hostData)->requests.fds;
         const auto it = fds.find(fd);
         return it != fds.end() ? (it->second = flags, true) : false;
     },
-    [](const clapabi::Host* h, int fd) { return static_cast<Instance*>(h->hostData)->requests.fds.erase(fd) == 1; },
+    [](const clap_abi::Host* h, int fd) { return static_cast<Instance*>(h->hostData)->requests.fds.erase(fd) == 1; },
 };
 } // namespace
 
@@ -115,18 +115,18 @@ Module::Module()
     if (handle == nullptr)
         throw std::runtime_error("cannot load " + modulePath + ": error " + std::to_string(GetLastError()));
 
-    entryPoint = reinterpret_cast<const clapabi::PluginEntry*>(GetProcAddress((HMODULE)handle, "clap_entry"));
+    entryPoint = reinterpret_cast<const clap_abi::PluginEntry*>(GetProcAddress((HMODULE)handle, "clap_entry"));
 #else
     handle = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
         throw std::runtime_error("cannot load " + modulePath + ": " + dlerror());
 
-    entryPoint = static_cast<const clapabi::PluginEntry*>(dlsym(handle, "clap_entry"));
+    entryPoint = static_cast<const clap_abi::PluginEntry*>(dlsym(handle, "clap_entry"));
 #endif
     if (entryPoint == nullptr || !entryPoint->init(modulePath.c_str()))
         throw std::runtime_error("no usable clap_entry in " + modulePath);
 
-    pluginFactory = static_cast<const clapabi::PluginFactory*>(entryPoint->getFactory(clapabi::pluginFactoryId));
+    pluginFactory = static_cast<const clap_abi::PluginFactory*>(entryPoint->getFactory(clap_abi::pluginFactoryId));
     // The module stays loaded for the life of the test binary: the framework
     // inside it keeps threads and singletons until the process ends.
 }
@@ -142,10 +142,10 @@ std::vector<std::uint8_t> blobFromText(const std::string& xml)
     return blob;
 }
 
-clapabi::ParamValueEvent valueEvent(clapabi::Id id, double value, std::uint32_t time)
+clap_abi::ParamValueEvent valueEvent(clap_abi::Id id, double value, std::uint32_t time)
 {
-    clapabi::ParamValueEvent event{};
-    event.header = {sizeof(event), time, clapabi::coreEventSpace, clapabi::eventParamValue, 0};
+    clap_abi::ParamValueEvent event{};
+    event.header = {sizeof(event), time, clap_abi::coreEventSpace, clap_abi::eventParamValue, 0};
     event.paramId = id;
     event.noteId = -1;
     event.portIndex = event.channel = event.key = -1;
@@ -157,16 +157,16 @@ clapabi::ParamValueEvent valueEvent(clapabi::Id id, double value, std::uint32_t 
 
 Instance::Instance(const char* pluginId)
 {
-    host.clapVersion = clapabi::version;
+    host.clapVersion = clap_abi::version;
     host.hostData = this;
     host.name = "Lumadrift CLAP test host";
     host.vendor = "Kestrovan Audio";
     host.url = "";
     host.version = "1.0";
     host.getExtension = &Instance::hostExtension;
-    host.requestRestart = [](const clapabi::Host*) {};
-    host.requestProcess = [](const clapabi::Host*) {};
-    host.requestCallback = [](const clapabi::Host* h) { ++of(h).requests.callbacks; };
+    host.requestRestart = [](const clap_abi::Host*) {};
+    host.requestProcess = [](const clap_abi::Host*) {};
+    host.requestCallback = [](const clap_abi::Host* h) { ++of(h).requests.callbacks; };
 
     const auto* factory = Module::get().factory();
     const auto* descriptor = factory->getPluginDescriptor(factory, 0);
@@ -186,31 +186,31 @@ Instance::~Instance()
     plugin->destroy(plugin);
 }
 
-Instance& Instance::of(const clapabi::Host* h)
+Instance& Instance::of(const clap_abi::Host* h)
 {
     return *static_cast<Instance*>(h->hostData);
 }
 
-const void* Instance::hostExtension(const clapabi::Host*, const char* id)
+const void* Instance::hostExtension(const clap_abi::Host*, const char* id)
 {
-    static const clapabi::HostTimerSupport timers{
-        [](const clapabi::Host* h, std::uint32_t period, clapabi::Id* timerId)
+    static const clap_abi::HostTimerSupport timers{
+        [](const clap_abi::Host* h, std::uint32_t period, clap_abi::Id* timerId)
         {
             auto& self = of(h);
             *timerId = self.nextTimerId++;
             self.requests.timers.emplace(*timerId, period);
             return true;
         },
-        [](const clapabi::Host* h, clapabi::Id timerId) { return of(h).requests.timers.erase(timerId) == 1; },
+        [](const clap_abi::Host* h, clap_abi::Id timerId) { return of(h).requests.timers.erase(timerId) == 1; },
     };
 
-    if (std::strcmp(id, clapabi::extParams) == 0)
+    if (std::strcmp(id, clap_abi::extParams) == 0)
         return &hostParams;
-    if (std::strcmp(id, clapabi::extGui) == 0)
+    if (std::strcmp(id, clap_abi::extGui) == 0)
         return &hostGui;
-    if (std::strcmp(id, clapabi::extTimerSupport) == 0)
+    if (std::strcmp(id, clap_abi::extTimerSupport) == 0)
         return &timers;
-    if (std::strcmp(id, clapabi::extPosixFdSupport) == 0)
+    if (std::strcmp(id, clap_abi::extPosixFdSupport) == 0)
         return &hostFds;
     return nullptr;
 }
@@ -230,44 +230,44 @@ void Instance::stop()
     active = false;
 }
 
-clapabi::ProcessStatus Instance::process(float* left, float* right, std::uint32_t frames,
-                                         const std::vector<clapabi::ParamValueEvent>& events)
+clap_abi::ProcessStatus Instance::process(float* left, float* right, std::uint32_t frames,
+                                         const std::vector<clap_abi::ParamValueEvent>& events)
 {
     float* channels[] = {left, right};
-    clapabi::AudioBuffer in{channels, nullptr, 2, 0, 0};
-    clapabi::AudioBuffer out{channels, nullptr, 2, 0, 0};
+    clap_abi::AudioBuffer in{channels, nullptr, 2, 0, 0};
+    clap_abi::AudioBuffer out{channels, nullptr, 2, 0, 0};
 
     EventList list{&events};
     const auto inEvents = list.view();
     output.clear();
     const auto outEvents = collectorFor(output);
 
-    const clapabi::Process p{steadyTime, frames, nullptr, &in, &out, 1, 1, &inEvents, &outEvents};
+    const clap_abi::Process p{steadyTime, frames, nullptr, &in, &out, 1, 1, &inEvents, &outEvents};
     steadyTime += frames;
     return plugin->process(plugin, &p);
 }
 
-clapabi::Id Instance::idOf(const char* hostName) const
+clap_abi::Id Instance::idOf(const char* hostName) const
 {
     for (std::uint32_t i = 0; i < params().count(plugin); ++i)
     {
-        clapabi::ParamInfo info{};
+        clap_abi::ParamInfo info{};
         if (params().getInfo(plugin, i, &info) && std::strcmp(info.name, hostName) == 0)
             return info.id;
     }
     throw std::runtime_error(std::string("no parameter named ") + hostName);
 }
 
-double Instance::value(clapabi::Id id) const
+double Instance::value(clap_abi::Id id) const
 {
     double v = -1.0;
     params().getValue(plugin, id, &v);
     return v;
 }
 
-void Instance::setOutsideProcessing(clapabi::Id id, double value)
+void Instance::setOutsideProcessing(clap_abi::Id id, double value)
 {
-    const std::vector<clapabi::ParamValueEvent> events{valueEvent(id, value)};
+    const std::vector<clap_abi::ParamValueEvent> events{valueEvent(id, value)};
     EventList list{&events};
     const auto inEvents = list.view();
     output.clear();
@@ -280,7 +280,7 @@ std::vector<double> Instance::allValues() const
     std::vector<double> values;
     for (std::uint32_t i = 0; i < params().count(plugin); ++i)
     {
-        clapabi::ParamInfo info{};
+        clap_abi::ParamInfo info{};
         params().getInfo(plugin, i, &info);
         values.push_back(value(info.id));
     }
@@ -290,7 +290,7 @@ std::vector<double> Instance::allValues() const
 std::vector<std::uint8_t> Instance::save() const
 {
     std::vector<std::uint8_t> bytes;
-    const clapabi::OutputStream stream{&bytes, [](const clapabi::OutputStream* s, const void* data, std::uint64_t size)
+    const clap_abi::OutputStream stream{&bytes, [](const clap_abi::OutputStream* s, const void* data, std::uint64_t size)
                                        {
                                            auto& sink = *static_cast<std::vector<std::uint8_t>*>(s->ctx);
                                            const auto* b = static_cast<const std::uint8_t*>(data);
@@ -311,8 +311,8 @@ bool Instance::load(const std::vector<std::uint8_t>& bytes, std::size_t pieceSiz
         std::size_t at = 0;
     } source{bytes, pieceSize};
 
-    const clapabi::InputStream stream{
-        &source, [](const clapabi::InputStream* s, void* buffer, std::uint64_t size)
+    const clap_abi::InputStream stream{
+        &source, [](const clap_abi::InputStream* s, void* buffer, std::uint64_t size)
         {
             auto& src = *static_cast<Source*>(s->ctx);
             const auto n = std::min<std::uint64_t>({size, (std::uint64_t)src.piece, src.bytes.size() - src.at});
@@ -325,8 +325,8 @@ bool Instance::load(const std::vector<std::uint8_t>& bytes, std::size_t pieceSiz
 
 void Instance::pumpMainThread(int rounds)
 {
-    const auto* timerSupport = extension<clapabi::PluginTimerSupport>(clapabi::extTimerSupport);
-    const auto* fdSupport = extension<clapabi::PluginPosixFdSupport>(clapabi::extPosixFdSupport);
+    const auto* timerSupport = extension<clap_abi::PluginTimerSupport>(clap_abi::extTimerSupport);
+    const auto* fdSupport = extension<clap_abi::PluginPosixFdSupport>(clap_abi::extPosixFdSupport);
 
     for (int round = 0; round < rounds; ++round)
     {
@@ -357,7 +357,7 @@ void Instance::pumpMainThread(int rounds)
         if (!ready.empty() && poll(ready.data(), ready.size(), 0) > 0)
             for (const auto& p : ready)
                 if (p.revents != 0)
-                    fdSupport->onFd(plugin, p.fd, clapabi::posixFdRead);
+                    fdSupport->onFd(plugin, p.fd, clap_abi::posixFdRead);
 #endif
     }
 }

@@ -24,21 +24,21 @@ public:
     static Module& get();
     static void setPath(std::string path);
 
-    const clapabi::PluginEntry* entry() const { return entryPoint; }
-    const clapabi::PluginFactory* factory() const { return pluginFactory; }
+    const clap_abi::PluginEntry* entry() const { return entryPoint; }
+    const clap_abi::PluginFactory* factory() const { return pluginFactory; }
 
 private:
     Module();
     void* handle = nullptr;
-    const clapabi::PluginEntry* entryPoint = nullptr;
-    const clapabi::PluginFactory* pluginFactory = nullptr;
+    const clap_abi::PluginEntry* entryPoint = nullptr;
+    const clap_abi::PluginFactory* pluginFactory = nullptr;
 };
 
 // A state blob around an XML text: "VC2!", the text length, the text, a zero byte.
 std::vector<std::uint8_t> blobFromText(const std::string& xml);
 
 // A parameter value event ready for an input list.
-clapabi::ParamValueEvent valueEvent(clapabi::Id id, double value, std::uint32_t time = 0);
+clap_abi::ParamValueEvent valueEvent(clap_abi::Id id, double value, std::uint32_t time = 0);
 
 // One instance and the host object it talks to.
 class Instance
@@ -48,15 +48,15 @@ public:
     ~Instance();
 
     bool valid() const { return plugin != nullptr; }
-    const clapabi::Plugin& get() const { return *plugin; }
+    const clap_abi::Plugin& get() const { return *plugin; }
 
     template <typename Extension>
     const Extension* extension(const char* id) const
     {
         return static_cast<const Extension*>(plugin->getExtension(plugin, id));
     }
-    const clapabi::PluginParams& params() const { return *extension<clapabi::PluginParams>(clapabi::extParams); }
-    const clapabi::PluginState& state() const { return *extension<clapabi::PluginState>(clapabi::extState); }
+    const clap_abi::PluginParams& params() const { return *extension<clap_abi::PluginParams>(clap_abi::extParams); }
+    const clap_abi::PluginState& state() const { return *extension<clap_abi::PluginState>(clap_abi::extState); }
 
     // Activates and starts processing.
     void start(double sampleRate, std::uint32_t maxFrames);
@@ -64,13 +64,13 @@ public:
 
     // Processes stereo in place: `left` and `right` hold the input and receive
     // the output. Events go in sample order; output events are collected.
-    clapabi::ProcessStatus process(float* left, float* right, std::uint32_t frames,
-                                   const std::vector<clapabi::ParamValueEvent>& events = {});
+    clap_abi::ProcessStatus process(float* left, float* right, std::uint32_t frames,
+                                   const std::vector<clap_abi::ParamValueEvent>& events = {});
 
     // Parameter helpers through the params extension.
-    clapabi::Id idOf(const char* hostName) const;
-    double value(clapabi::Id) const;
-    void setOutsideProcessing(clapabi::Id, double value); // flush, not processing
+    clap_abi::Id idOf(const char* hostName) const;
+    double value(clap_abi::Id) const;
+    void setOutsideProcessing(clap_abi::Id, double value); // flush, not processing
     std::vector<double> allValues() const;
 
     // State through the state extension: the saved bytes, and a load that
@@ -90,7 +90,7 @@ public:
         int flushes = 0;
         int callbacks = 0;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> resizes;
-        std::map<clapabi::Id, std::uint32_t> timers; // id -> period
+        std::map<clap_abi::Id, std::uint32_t> timers; // id -> period
         std::map<int, std::uint32_t> fds;            // fd -> flags
     };
     Requests requests;
@@ -99,19 +99,19 @@ public:
     struct OutputEvent
     {
         std::uint16_t type;
-        clapabi::Id id;
+        clap_abi::Id id;
         double value;
     };
     std::vector<OutputEvent> output;
 
 private:
-    static const void* hostExtension(const clapabi::Host*, const char* id);
-    static Instance& of(const clapabi::Host*);
+    static const void* hostExtension(const clap_abi::Host*, const char* id);
+    static Instance& of(const clap_abi::Host*);
 
-    clapabi::Host host{};
-    const clapabi::Plugin* plugin = nullptr;
+    clap_abi::Host host{};
+    const clap_abi::Plugin* plugin = nullptr;
     bool active = false;
     std::int64_t steadyTime = 0;
-    clapabi::Id nextTimerId = 1;
+    clap_abi::Id nextTimerId = 1;
 };
 } // namespace clap_test

@@ -186,7 +186,7 @@ TEST(ClapVst3Parity, SameParameterNumbersUpToTheTopBitAndSameTexts)
 
     for (std::uint32_t i = 0; i < 16; ++i)
     {
-        clapabi::ParamInfo info{};
+        clap_abi::ParamInfo info{};
         ASSERT_TRUE(params.getInfo(&clap.get(), i, &info));
         auto& hosted = *vst3->getParameters()[(int)i];
         SCOPED_TRACE(info.name);

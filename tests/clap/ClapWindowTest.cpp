@@ -132,7 +132,7 @@ TEST(ClapWindow, OpensScalesAndClosesAnyNumberOfTimes)
     Instance instance;
     ASSERT_TRUE(instance.valid());
     const auto& plugin = instance.get();
-    const auto* gui = instance.extension<clapabi::PluginGui>(clapabi::extGui);
+    const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
     ASSERT_NE(gui, nullptr);
 
     EXPECT_TRUE(gui->isApiSupported(&plugin, "x11", false));
@@ -163,7 +163,7 @@ TEST(ClapWindow, OpensScalesAndClosesAnyNumberOfTimes)
         EXPECT_TRUE(gui->setSize(&plugin, width, height));
         EXPECT_FALSE(gui->setSize(&plugin, width + 10, height));
 
-        clapabi::Window parent{};
+        clap_abi::Window parent{};
         parent.api = "x11";
         parent.x11 = host.window;
         ASSERT_TRUE(gui->setParent(&plugin, &parent));
@@ -194,7 +194,7 @@ TEST(ClapWindow, SizeFollowsTheEditorScaleOfTheState)
 {
     Instance instance;
     const auto& plugin = instance.get();
-    const auto* gui = instance.extension<clapabi::PluginGui>(clapabi::extGui);
+    const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
 
     // The window is int(2100 s) by int(880 s) plus the 32-pixel strip, for the
     // scale s the instance holds (restored with the state).
@@ -233,9 +233,9 @@ TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
     ASSERT_NE(host.display, nullptr) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
     Instance instance;
     const auto& plugin = instance.get();
-    const auto* gui = instance.extension<clapabi::PluginGui>(clapabi::extGui);
+    const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
     ASSERT_TRUE(gui->create(&plugin, "x11", false));
-    clapabi::Window parent{};
+    clap_abi::Window parent{};
     parent.api = "x11";
     parent.x11 = host.window;
     ASSERT_TRUE(gui->setParent(&plugin, &parent));

@@ -1,7 +1,7 @@
 // Window size, dialog places and control rectangles at the editor scales.
 #include "EditorTestSupport.h"
 
-using namespace editortest;
+using namespace editor_test;
 
 namespace
 {

@@ -7,6 +7,6 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     // Saved presets go to a scratch home that disappears with the run.
-    presettest::ScratchHome home;
+    preset_test::ScratchHome home;
     return RUN_ALL_TESTS();
 }

@@ -2,14 +2,14 @@
 
 #include "KitTestSupport.h"
 
-namespace editortest
+namespace editor_test
 {
 
 void EditorFixture::clickGainModeSwitch()
 {
     auto& button = panel().gainModeSwitch;
     auto& armer = EditorProbe::gainModeClickArmer(*editor);
-    const auto event = kittest::mouseAt(button, 5.0f, 5.0f);
+    const auto event = kit_test::mouseAt(button, 5.0f, 5.0f);
     armer.mouseDown(event);
     // Toggles, writes gainMode through the attachment and runs onClick, as a click does.
     button.setToggleState(!button.getToggleState(), juce::sendNotificationSync);
@@ -20,8 +20,8 @@ void EditorFixture::pressGainModeSwitchWithoutClick()
 {
     auto& button = panel().gainModeSwitch;
     auto& armer = EditorProbe::gainModeClickArmer(*editor);
-    armer.mouseDown(kittest::mouseAt(button, 5.0f, 5.0f));
-    armer.mouseUp(kittest::mouseAt(button, -40.0f, -40.0f));
+    armer.mouseDown(kit_test::mouseAt(button, 5.0f, 5.0f));
+    armer.mouseUp(kit_test::mouseAt(button, -40.0f, -40.0f));
 }
 
 juce::Image solidImage(int width, int height, juce::Colour colour)
@@ -38,4 +38,4 @@ juce::MemoryBlock pngBytes(const juce::Image& image)
     return out.getMemoryBlock();
 }
 
-} // namespace editortest
+} // namespace editor_test

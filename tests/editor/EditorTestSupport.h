@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace editortest
+namespace editor_test
 {
 
 /** A processor with its editor, both real; the editor can be closed and reopened. */
@@ -59,4 +59,4 @@ juce::Image solidImage(int width, int height, juce::Colour colour);
 /** PNG bytes of an image. */
 juce::MemoryBlock pngBytes(const juce::Image& image);
 
-} // namespace editortest
+} // namespace editor_test

@@ -3,8 +3,8 @@
 
 #include "KitTestSupport.h"
 
-using namespace editortest;
-namespace id = ostrel::param;
+using namespace editor_test;
+namespace id = param_id;
 
 using EditorTimer = EditorFixture;
 
@@ -74,7 +74,7 @@ TEST_F(EditorTimer, MeterRepaintsAtTheNextTickWhenThePowerSwitchToggles)
     panel().vuOff = solidImage(415, 228, dark);
     panel().repaint();
     const juce::Point<int> faceCorner(628, 10);
-    ASSERT_EQ(kittest::render(panel()).getPixelAt(faceCorner.x, faceCorner.y), lit);
+    ASSERT_EQ(kit_test::render(panel()).getPixelAt(faceCorner.x, faceCorner.y), lit);
 
     // Two ticks, so the next one has the blink phase that skips moving-needle repaints.
     tick();
@@ -85,7 +85,7 @@ TEST_F(EditorTimer, MeterRepaintsAtTheNextTickWhenThePowerSwitchToggles)
     tick();
 
     EXPECT_EQ(panel().shownVuDb, -10.0f);
-    EXPECT_EQ(kittest::render(panel()).getPixelAt(faceCorner.x, faceCorner.y), dark);
+    EXPECT_EQ(kit_test::render(panel()).getPixelAt(faceCorner.x, faceCorner.y), dark);
 }
 
 TEST_F(EditorTimer, MovingNeedleIsStoredEveryTickAndRepaintedEverySecond)

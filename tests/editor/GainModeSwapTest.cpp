@@ -1,8 +1,8 @@
 // The LEGACY channel's input-gain swap on clicks of the gain-mode switch.
 #include "EditorTestSupport.h"
 
-using namespace editortest;
-namespace id = ostrel::param;
+using namespace editor_test;
+namespace id = param_id;
 
 namespace
 {

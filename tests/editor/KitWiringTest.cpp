@@ -1,8 +1,8 @@
 // The strip, the dialogs and the preset manager as the editor wires them.
 #include "EditorTestSupport.h"
 
-using namespace editortest;
-namespace id = ostrel::param;
+using namespace editor_test;
+namespace id = param_id;
 
 namespace
 {

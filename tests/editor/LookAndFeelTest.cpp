@@ -4,7 +4,7 @@
 #include "KitTestSupport.h"
 #include "KnobSpriteCache.h"
 
-using namespace editortest;
+using namespace editor_test;
 
 TEST(KnobFrame, TruncatesThePositionAndClampsOutsideTheTravel)
 {
@@ -46,7 +46,7 @@ TEST(KnobFrame, DrawsTheChosenFrameStretchedIntoTheSlider)
         juce::Image target(juce::Image::ARGB, 20, 20, true);
         juce::Graphics g(target);
         lnf.drawRotarySlider(g, 0, 0, 20, 20, position, 0.0f, 1.0f, slider);
-        EXPECT_TRUE(kittest::areaIsUniform(target, {6, 6, 8, 8}, frameColours[expected])) << position;
+        EXPECT_TRUE(kit_test::areaIsUniform(target, {6, 6, 8, 8}, frameColours[expected])) << position;
     }
 }
 
@@ -146,7 +146,7 @@ TEST(SwitchPicture, FollowsTheToggleStateOnlyNotHoverOrPress)
         button.setToggleState(on, juce::dontSendNotification);
         const auto colour = on ? juce::Colours::gold : juce::Colours::darkred;
         for (const auto& [highlighted, down] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}})
-            EXPECT_TRUE(kittest::areaIsUniform(paint(highlighted, down), {2, 2, 26, 8}, colour))
+            EXPECT_TRUE(kit_test::areaIsUniform(paint(highlighted, down), {2, 2, 26, 8}, colour))
                 << on << highlighted << down;
     }
 

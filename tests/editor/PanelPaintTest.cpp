@@ -3,7 +3,7 @@
 
 #include "KitTestSupport.h"
 
-using namespace editortest;
+using namespace editor_test;
 
 namespace
 {
@@ -30,7 +30,7 @@ struct PanelFixture : testing::Test
     {
         panel.shownVuDb = db;
         panel.repaint();
-        return kittest::render(panel).getClippedImage({625, 8, 186, 102});
+        return kit_test::render(panel).getClippedImage({625, 8, 186, 102});
     }
 
     static bool sameImage(const juce::Image& a, const juce::Image& b)
@@ -67,7 +67,7 @@ TEST_F(PanelFixture, BypassShowsTheDarkFaceWithTheNeedleParked)
 {
     panel.shownVuDb = -30.0f;
     panel.repaint();
-    const auto parked = kittest::render(panel).getClippedImage({625, 8, 186, 102});
+    const auto parked = kit_test::render(panel).getClippedImage({625, 8, 186, 102});
 
     panel.bypassSwitch.setToggleState(true, juce::dontSendNotification);
     const auto bypassedLoud = meterAt(0.0f);

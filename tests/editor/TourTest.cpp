@@ -1,7 +1,7 @@
 // The guided tour's targets, its mirror on the strip and the scale change.
 #include "EditorTestSupport.h"
 
-using namespace editortest;
+using namespace editor_test;
 
 namespace
 {

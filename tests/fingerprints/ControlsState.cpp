@@ -12,10 +12,10 @@ juce::MemoryBlock stateBlobFor(const Controls& controls)
     root.setAttribute("stateVersion", 2);
     root.setAttribute("model", controls.mixer ? "MIXER" : "LEGACY");
     const auto values = parameterValues(controls);
-    for (int i = 0; i < ostrel::param::count; ++i)
+    for (int i = 0; i < param_id::count; ++i)
     {
         auto* param = root.createNewChildElement("PARAM");
-        param->setAttribute("id", ostrel::param::all[i]);
+        param->setAttribute("id", param_id::all[i]);
         // Nine significant digits give back the same float.
         param->setAttribute("value", juce::String(values[(size_t)i], 9));
     }

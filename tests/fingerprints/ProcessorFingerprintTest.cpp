@@ -23,9 +23,9 @@ public:
     void set(const fingerprint::Controls& controls) override
     {
         const auto values = fingerprint::parameterValues(controls);
-        for (int i = 0; i < ostrel::param::count; ++i)
+        for (int i = 0; i < param_id::count; ++i)
         {
-            auto* parameter = processor->apvts.getParameter(ostrel::param::all[i]);
+            auto* parameter = processor->apvts.getParameter(param_id::all[i]);
             parameter->setValueNotifyingHost(parameter->convertTo0to1(values[(size_t)i]));
         }
         expectParametersHold(controls);
@@ -44,9 +44,9 @@ private:
     void expectParametersHold(const fingerprint::Controls& controls)
     {
         const auto values = fingerprint::parameterValues(controls);
-        for (int i = 0; i < ostrel::param::count; ++i)
-            EXPECT_EQ(processor->apvts.getRawParameterValue(ostrel::param::all[i])->load(), values[(size_t)i])
-                << ostrel::param::all[i] << " does not hold its table value exactly";
+        for (int i = 0; i < param_id::count; ++i)
+            EXPECT_EQ(processor->apvts.getRawParameterValue(param_id::all[i])->load(), values[(size_t)i])
+                << param_id::all[i] << " does not hold its table value exactly";
         EXPECT_EQ(processor->mixerModel.load(), controls.mixer);
     }
 

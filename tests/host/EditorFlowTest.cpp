@@ -42,8 +42,8 @@ const juce::Rectangle<int> deleteDialog{(width - 300) / 2, panelHeight - 100, 30
 
 int indexOf(const char* id)
 {
-    for (int i = 0; i < ostrel::param::count; ++i)
-        if (juce::String(ostrel::param::all[i]) == id)
+    for (int i = 0; i < param_id::count; ++i)
+        if (juce::String(param_id::all[i]) == id)
             return i;
     return -1;
 }
@@ -68,12 +68,12 @@ const auto* const privateHome = testing::AddGlobalTestEnvironment(new PrivateHom
 
 juce::File presetFolder()
 {
-    return ostrel::presets::userPresetFolder();
+    return preset_storage::userPresetFolder();
 }
 
 juce::File presetFile(const juce::String& name)
 {
-    return ostrel::presets::fileForName(presetFolder(), name);
+    return preset_storage::fileForName(presetFolder(), name);
 }
 
 /** The strip as the editor draws it at scale M, painted here from the kit. */
@@ -115,7 +115,7 @@ struct Flows : EditorWindow
 
     juce::Image stripImage()
     {
-        return xserver::grab(window->screenBounds().withTrimmedTop(panelHeight));
+        return x_server::grab(window->screenBounds().withTrimmedTop(panelHeight));
     }
 
     static bool sameArea(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -134,7 +134,7 @@ struct Flows : EditorWindow
     bool dialogShown(juce::Rectangle<int> dialog)
     {
         // A dialog is filled with the kit background just inside its outline.
-        const auto image = xserver::grab(window->screenBounds());
+        const auto image = x_server::grab(window->screenBounds());
         return image.getPixelAt(dialog.getX() + 4, dialog.getY() + 60) == juce::Colour(0xff1c1c1e)
                && image.getPixelAt(dialog.getRight() - 4, dialog.getY() + 4) == juce::Colour(0xff1c1c1e);
     }
@@ -148,12 +148,12 @@ struct Flows : EditorWindow
 
     void openMenu()
     {
-        windowsBeforeMenu = xserver::topLevelWindows();
+        windowsBeforeMenu = x_server::topLevelWindows();
         click(*window, {100, height - stripHeight / 2});
         ASSERT_TRUE(waitUntil(
             [&]
             {
-                for (const auto& w : xserver::topLevelWindows())
+                for (const auto& w : x_server::topLevelWindows())
                     if (std::find(windowsBeforeMenu.begin(), windowsBeforeMenu.end(), w) == windowsBeforeMenu.end())
                     {
                         menu = w;
@@ -167,7 +167,7 @@ struct Flows : EditorWindow
         ASSERT_TRUE(waitUntil(
             [&]
             {
-                const auto image = xserver::grab(menu);
+                const auto image = x_server::grab(menu);
                 return image.getPixelAt(menu.getWidth() - 8, menu.getHeight() - 8) == juce::Colour(0xff1c1c1e);
             },
             "the preset menu to be painted"));
@@ -192,13 +192,13 @@ struct Flows : EditorWindow
     /** Clicks a point of the open menu (screen coordinates) and waits until it closes. */
     void chooseInMenu(juce::Point<int> screenPoint, const juce::String& screenshotName = {})
     {
-        const auto unlit = xserver::grab(menu);
-        xserver::moveTo(screenPoint);
+        const auto unlit = x_server::grab(menu);
+        x_server::moveTo(screenPoint);
         // The menu lights the row under the pointer (or its trash icon).
-        ASSERT_TRUE(waitUntil([&] { return differingPixels(unlit, xserver::grab(menu), unlit.getBounds()) > 0; },
+        ASSERT_TRUE(waitUntil([&] { return differingPixels(unlit, x_server::grab(menu), unlit.getBounds()) > 0; },
                               "the menu to light what is under the pointer"));
         if (screenshotName.isNotEmpty())
-            saveScreenshot(xserver::grab(menu), screenshotName);
+            saveScreenshot(x_server::grab(menu), screenshotName);
 
         // The framework takes a button release in the first quarter second
         // after a menu opened for the end of the click that opened it, and
@@ -206,13 +206,13 @@ struct Flows : EditorWindow
         const auto openFor = std::chrono::steady_clock::now() - menuSeen;
         if (openFor < std::chrono::milliseconds(300))
             pump((int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(300) - openFor).count());
-        xserver::leftButton(true);
+        x_server::leftButton(true);
         pump(30);
-        xserver::leftButton(false);
+        x_server::leftButton(false);
         ASSERT_TRUE(waitUntil(
             [&]
             {
-                const auto shown = xserver::topLevelWindows();
+                const auto shown = x_server::topLevelWindows();
                 return std::find(shown.begin(), shown.end(), menu) == shown.end();
             },
             "the preset menu to close"));
@@ -237,11 +237,11 @@ struct Flows : EditorWindow
     /** Types into the open dialog; the picture shows what the dialog holds. */
     void typeInto(juce::Rectangle<int> dialog, const std::string& text, const juce::String& screenshotName)
     {
-        const auto before = xserver::grab(window->screenBounds());
-        xserver::type(text);
+        const auto before = x_server::grab(window->screenBounds());
+        x_server::type(text);
         // The dialog redraws when the typed text reaches it; the picture is
         // kept either way, so that a failing run shows where the keys went.
-        waitUntil([&] { return differingPixels(before, xserver::grab(window->screenBounds()), dialog) > 0; },
+        waitUntil([&] { return differingPixels(before, x_server::grab(window->screenBounds()), dialog) > 0; },
                   "the dialog to show the typed text");
         screenshot(*window, screenshotName);
     }
@@ -258,7 +258,7 @@ struct Flows : EditorWindow
     bool holdsFactoryRow(int index)
     {
         const auto& r = factoryPresetRows()[(size_t)index];
-        namespace id = ostrel::param;
+        namespace id = param_id;
         const std::map<const char*, float> expected{
             {id::inputGain, r.inputGain},   {id::lowGain, r.lowGain},         {id::highGain, r.highGain},
             {id::tapeDrive, r.tapeDrive},   {id::wowFlutter, r.wowFlutter},   {id::wear, r.wear},
@@ -299,7 +299,7 @@ struct Flow
 // dialog must have the keyboard although the menu's own window had it last.
 void saveAsFromTheMenu(Flows& f)
 {
-    namespace id = ostrel::param;
+    namespace id = param_id;
     ASSERT_NO_FATAL_FAILURE(f.clickSwitch(powerSwitch, id::bypass));
     ASSERT_NO_FATAL_FAILURE(f.clickSwitch(powerSwitch, id::bypass));
     const auto before = f.allValues();
@@ -308,7 +308,7 @@ void saveAsFromTheMenu(Flows& f)
     ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.saveAsRow(), "flow-menu-save-as"));
     ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the save dialog to open"));
     f.typeInto(saveDialog, "My Mix", "flow-save-as-typed");
-    xserver::tapKey(XK_Return);
+    x_server::tapKey(XK_Return);
 
     EXPECT_TRUE(waitUntil([] { return presetFile("My Mix").existsAsFile(); }, "\"My Mix\" to be saved"));
     EXPECT_TRUE(f.waitForDialog(saveDialog, false, "the save dialog to close"));
@@ -320,7 +320,7 @@ void saveAsFromTheMenu(Flows& f)
 // Return (delete) or Escape (keep) after a switch was the last control clicked.
 void deleteFromTheMenu(Flows& f, bool confirm)
 {
-    namespace id = ostrel::param;
+    namespace id = param_id;
     ASSERT_TRUE(presetFile("Old Take").existsAsFile());
     ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
     const auto before = f.allValues();
@@ -329,7 +329,7 @@ void deleteFromTheMenu(Flows& f, bool confirm)
     ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.userRowTrash(factoryCount, 0), "flow-menu-trash"));
     ASSERT_TRUE(f.waitForDialog(deleteDialog, true, "the delete dialog to open"));
     f.screenshot(*f.window, "flow-delete-dialog");
-    xserver::tapKey(confirm ? XK_Return : XK_Escape);
+    x_server::tapKey(confirm ? XK_Return : XK_Escape);
 
     EXPECT_TRUE(f.waitForDialog(deleteDialog, false, "the delete dialog to close"));
     if (confirm)
@@ -341,7 +341,7 @@ void deleteFromTheMenu(Flows& f, bool confirm)
 
 void saveWithTheStripButton(Flows& f)
 {
-    namespace id = ostrel::param;
+    namespace id = param_id;
     ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
     ASSERT_TRUE(f.stripShows("Init", true)); // modified: SAVE is offered
     const auto before = f.allValues();
@@ -349,7 +349,7 @@ void saveWithTheStripButton(Flows& f)
     f.click(*f.window, saveButtonPoint(f));
     ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the save dialog to open"));
     f.typeInto(saveDialog, "Bus Glue", "flow-save-button-typed");
-    xserver::tapKey(XK_Return);
+    x_server::tapKey(XK_Return);
 
     EXPECT_TRUE(waitUntil([] { return presetFile("Bus Glue").existsAsFile(); }, "\"Bus Glue\" to be saved"));
     EXPECT_TRUE(f.stripShows("Bus Glue", false));
@@ -367,7 +367,7 @@ void factoryPresetFromTheMenu(Flows& f)
 
 void compareAB(Flows& f)
 {
-    namespace id = ostrel::param;
+    namespace id = param_id;
     f.dragDrive(60);
     ASSERT_TRUE(waitUntil([&] { return f.value(id::tapeDrive) > 0.05f; }, "the drive knob to turn"));
     const auto onA = f.value(id::tapeDrive);
@@ -385,7 +385,7 @@ void compareAB(Flows& f)
 
 void initialise(Flows& f)
 {
-    namespace id = ostrel::param;
+    namespace id = param_id;
     f.dragDrive(60);
     ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
     ASSERT_FALSE(f.holdsFactoryRow(0));
@@ -400,7 +400,7 @@ void initialise(Flows& f)
 // the save dialog and no control.
 void tourByKeys(Flows& f)
 {
-    namespace id = ostrel::param;
+    namespace id = param_id;
     ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
     ASSERT_NO_FATAL_FAILURE(f.openMenu());
     ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.factoryRow(1)));
@@ -414,29 +414,29 @@ void tourByKeys(Flows& f)
     ASSERT_TRUE(waitUntil([&] { return !Flows::sameArea(f.stripImage(), closed, guideLine); }, "the tour to open"));
     const auto intro = f.stripImage();
 
-    xserver::tapKey(XK_Right);
+    x_server::tapKey(XK_Right);
     ASSERT_TRUE(waitUntil([&] { return !Flows::sameArea(f.stripImage(), intro, guideLine); },
                           "the right arrow key to turn the tour's page"));
     const auto second = f.stripImage();
     f.screenshot(*f.window, "flow-tour-page-2");
-    xserver::tapKey(XK_Right);
+    x_server::tapKey(XK_Right);
     ASSERT_TRUE(waitUntil([&] { return !Flows::sameArea(f.stripImage(), second, guideLine); },
                           "the right arrow key to turn the page again"));
-    xserver::tapKey(XK_Left);
+    x_server::tapKey(XK_Left);
     ASSERT_TRUE(waitUntil([&] { return Flows::sameArea(f.stripImage(), second, guideLine); },
                           "the left arrow key to turn back"));
-    xserver::tapKey(XK_Escape);
+    x_server::tapKey(XK_Escape);
     ASSERT_TRUE(waitUntil([&] { return Flows::sameArea(f.stripImage(), closed, guideLine); },
                           "Escape to close the tour"));
 
     // Keys after the tour move no control; the next dialog gets the typing.
-    xserver::tapKey(XK_Return);
-    xserver::tapKey(XK_space);
+    x_server::tapKey(XK_Return);
+    x_server::tapKey(XK_space);
     ASSERT_NO_FATAL_FAILURE(f.openMenu());
     ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.saveAsRow()));
     ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the save dialog to open"));
     f.typeInto(saveDialog, "After Tour", "flow-after-tour-typed");
-    xserver::tapKey(XK_Return);
+    x_server::tapKey(XK_Return);
     EXPECT_TRUE(waitUntil([] { return presetFile("After Tour").existsAsFile(); }, "\"After Tour\" to be saved"));
     EXPECT_EQ(f.allValues(), before) << "a key reached a control";
 }
@@ -462,7 +462,7 @@ TEST_F(Flows, WhatAProducerDoesOnTheFirstDay)
         SCOPED_TRACE(flow.name);
         presetFolder().deleteRecursively();
         for (const auto* name : flow.userPresets)
-            ASSERT_TRUE(ostrel::presets::writeFile(presetFile(name), makePresetXML(factoryPresetRows()[2])));
+            ASSERT_TRUE(preset_storage::writeFile(presetFile(name), makePresetXML(factoryPresetRows()[2])));
 
         plugin = host::createInstance();
         ASSERT_NE(plugin, nullptr);

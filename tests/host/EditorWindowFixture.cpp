@@ -79,7 +79,7 @@ bool EditorWindow::hasSize(OpenWindow& w, int width, int height)
     // the black of a window not painted yet.
     const auto painted = [&]
     {
-        const auto image = xserver::grab(w.screenBounds());
+        const auto image = x_server::grab(w.screenBounds());
         const auto panel = image.getPixelAt(width / 2, (height - stripHeight) / 3);
         return image.getWidth() == width && image.getPixelAt(2, height - 2) == juce::Colour(0xff1c1c1e)
                && panel != juce::Colour(juce::Colours::magenta) && panel != juce::Colour(juce::Colours::black);
@@ -90,19 +90,19 @@ bool EditorWindow::hasSize(OpenWindow& w, int width, int height)
 void EditorWindow::drag(OpenWindow& w, juce::Point<int> from, juce::Point<int> to)
 {
     const auto origin = w.screenBounds().getPosition();
-    xserver::moveTo(origin + from);
+    x_server::moveTo(origin + from);
     pump(30);
-    xserver::leftButton(true);
+    x_server::leftButton(true);
     pump(30);
     if (from != to)
     {
         for (int step = 1; step <= 8; ++step)
         {
-            xserver::moveTo(origin + from + (to - from) * step / 8);
+            x_server::moveTo(origin + from + (to - from) * step / 8);
             pump(30);
         }
     }
-    xserver::leftButton(false);
+    x_server::leftButton(false);
     pump(30);
 }
 
@@ -116,7 +116,7 @@ juce::Point<int> EditorWindow::scaleButton(int windowWidth, int windowHeight, in
 
 juce::Image EditorWindow::screenshot(OpenWindow& w, const juce::String& name)
 {
-    return saveScreenshot(xserver::grab(w.screenBounds()), name);
+    return saveScreenshot(x_server::grab(w.screenBounds()), name);
 }
 
 juce::Image saveScreenshot(const juce::Image& image, const juce::String& name)

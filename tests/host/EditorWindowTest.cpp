@@ -84,7 +84,7 @@ TEST_F(EditorWindow, PowerSwitchBypassesAndDarkensTheMeter)
     ASSERT_TRUE(waitUntil(
         [&]
         {
-            return differingPixels(lit, xserver::grab(window.screenBounds()), meter)
+            return differingPixels(lit, x_server::grab(window.screenBounds()), meter)
                    > meter.getWidth() * meter.getHeight() / 4;
         },
         "the meter face to go dark"));

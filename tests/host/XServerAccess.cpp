@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace xserver
+namespace x_server
 {
 namespace
 {
@@ -102,4 +102,4 @@ juce::Image grab(juce::Rectangle<int> area)
     XDestroyImage(pixels);
     return image;
 }
-} // namespace xserver
+} // namespace x_server

@@ -7,7 +7,7 @@
 
 // The test's own connection to the X server: real input events through the
 // XTEST extension, and pictures of what the server shows.
-namespace xserver
+namespace x_server
 {
 /** Moves the pointer to a point of the screen. */
 void moveTo(juce::Point<int> screenPoint);
@@ -26,4 +26,4 @@ std::vector<juce::Rectangle<int>> topLevelWindows();
 
 /** The screen's pixels inside the area, as the server holds them. */
 juce::Image grab(juce::Rectangle<int> screenArea);
-} // namespace xserver
+} // namespace x_server

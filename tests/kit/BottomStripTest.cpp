@@ -24,7 +24,7 @@ ka::StripTheme productTheme()
 struct StripFixture : testing::Test
 {
     std::unique_ptr<ka::BottomStrip> strip = std::make_unique<ka::BottomStrip>();
-    kittest::EventLog log;
+    kit_test::EventLog log;
     std::vector<float> scales;
 
     void SetUp() override
@@ -40,9 +40,9 @@ struct StripFixture : testing::Test
         strip->setSize(945, 32);
     }
 
-    void click(int x, int y) { strip->mouseDown(kittest::mouseAt(*strip, (float)x, (float)y)); }
+    void click(int x, int y) { strip->mouseDown(kit_test::mouseAt(*strip, (float)x, (float)y)); }
 
-    juce::Image paint() { return kittest::render(*strip); }
+    juce::Image paint() { return kit_test::render(*strip); }
 };
 
 using Events = std::vector<std::string>;
@@ -113,14 +113,14 @@ TEST(BottomStripLayout, PaintAndClickLayOutAStripThatWasNeverResized)
     ASSERT_TRUE(Probe::initBounds(clicked).isEmpty());
     int inits = 0;
     clicked.onInit = [&inits] { ++inits; };
-    clicked.mouseDown(kittest::mouseAt(clicked, 360.0f, 16.0f));
+    clicked.mouseDown(kit_test::mouseAt(clicked, 360.0f, 16.0f));
     EXPECT_EQ(inits, 1);
     EXPECT_EQ(Probe::initBounds(clicked), Rectangle<int>(354, 7, 34, 18));
 
     UnlaidStrip painted;
     painted.setSize(945, 32);
     painted.setTheme(productTheme());
-    const auto image = kittest::render(painted);
+    const auto image = kit_test::render(painted);
     EXPECT_EQ(Probe::scaleBounds(painted, 2), Rectangle<int>(458, 7, 20, 18));
     EXPECT_EQ(image.getPixelAt(434, 16), accent) << "the lit M";
 }
@@ -214,7 +214,7 @@ TEST_F(StripFixture, ClickDispatch)
 
         click(c.x, c.y);
         EXPECT_EQ(log.events, c.expected);
-        kittest::dispatchPending();
+        kit_test::dispatchPending();
         EXPECT_TRUE(scales.empty());
     }
 }
@@ -245,14 +245,14 @@ TEST_F(StripFixture, ScaleChoiceArrivesLaterAndOnlyOnce)
         scales.clear();
         click(c.x, 31);
         EXPECT_TRUE(scales.empty()) << "delivered inside the click";
-        ASSERT_TRUE(kittest::dispatchUntil([this] { return !scales.empty(); }));
-        kittest::dispatchPending();
+        ASSERT_TRUE(kit_test::dispatchUntil([this] { return !scales.empty(); }));
+        kit_test::dispatchPending();
         EXPECT_EQ(scales, std::vector<float>{c.expected});
     }
 
     scales.clear();
     click(480, 16); // right of the "L" zone
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_TRUE(scales.empty());
     EXPECT_TRUE(log.events.empty());
 }
@@ -263,7 +263,7 @@ TEST_F(StripFixture, ScaleButtonsStayLiveDuringTheTour)
     strip->setGuideState(true, 2, 4, "TAPE");
 
     click(466, 16);
-    ASSERT_TRUE(kittest::dispatchUntil([this] { return !scales.empty(); }));
+    ASSERT_TRUE(kit_test::dispatchUntil([this] { return !scales.empty(); }));
     EXPECT_EQ(scales, std::vector<float>{0.6f});
 }
 
@@ -274,14 +274,14 @@ TEST_F(StripFixture, ScaleChoiceIsDroppedWhenTheStripIsGone)
 
     click(466, 16);
     strip.reset();
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_FALSE(called);
 }
 
 TEST_F(StripFixture, ClickingASetScaleOnlyAsksTheOwner)
 {
     click(410, 16);
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
 
     // The strip lights what the owner set, not what was clicked.
     const auto image = paint();
@@ -298,16 +298,16 @@ TEST_F(StripFixture, ModifiedPresetShowsTheSaveButton)
 
     strip->setPresetName("Bass Fat", false);
     auto image = paint();
-    EXPECT_TRUE(kittest::areaIsUniform(image, save, ka::palette::background));
-    EXPECT_TRUE(kittest::areaContainsColour(image, Probe::nameBounds(*strip), ka::palette::primaryText));
-    EXPECT_FALSE(kittest::areaContainsColour(image, Probe::nameBounds(*strip), accent));
+    EXPECT_TRUE(kit_test::areaIsUniform(image, save, ka::palette::background));
+    EXPECT_TRUE(kit_test::areaContainsColour(image, Probe::nameBounds(*strip), ka::palette::primaryText));
+    EXPECT_FALSE(kit_test::areaContainsColour(image, Probe::nameBounds(*strip), accent));
 
     strip->setPresetName("Bass Fat", true);
     image = paint();
     EXPECT_EQ(image.getPixelAt(save.getX(), save.getCentreY()), accent);
     EXPECT_EQ(image.getPixelAt(save.getRight() - 1, save.getCentreY()), accent);
-    EXPECT_TRUE(kittest::areaContainsColour(image, Probe::nameBounds(*strip), accent));
-    EXPECT_FALSE(kittest::areaContainsColour(image, Probe::nameBounds(*strip), ka::palette::primaryText));
+    EXPECT_TRUE(kit_test::areaContainsColour(image, Probe::nameBounds(*strip), accent));
+    EXPECT_FALSE(kit_test::areaContainsColour(image, Probe::nameBounds(*strip), ka::palette::primaryText));
 
     // The name is followed by " *": the modified name reaches further right.
     const auto rightmostInk = [this](const juce::Image& img)
@@ -370,11 +370,11 @@ TEST_F(StripFixture, RightEndTextDependsOnTheRoomLeft)
     {
         const int right = 945 - 18 - 8;
         const int x0 = right - (int)(mw + gw + pw + 10.0f + vw) - 6;
-        EXPECT_FALSE(kittest::areaIsUniform(image, {x0, 2, (int)mw + 2, 30}, bg)) << "maker";
-        EXPECT_FALSE(kittest::areaIsUniform(image, {x0 + (int)(mw + gw), 2, (int)pw + 2, 30}, bg)) << "product";
-        EXPECT_FALSE(kittest::areaIsUniform(image, {right - (int)vw - 6, 2, (int)vw + 4, 30}, bg)) << "version";
-        EXPECT_TRUE(kittest::areaIsUniform(image, {480, 2, x0 - 480, 30}, bg));
-        EXPECT_FALSE(kittest::areaIsUniform(image, Probe::guideBounds(*strip), bg)) << "? button";
+        EXPECT_FALSE(kit_test::areaIsUniform(image, {x0, 2, (int)mw + 2, 30}, bg)) << "maker";
+        EXPECT_FALSE(kit_test::areaIsUniform(image, {x0 + (int)(mw + gw), 2, (int)pw + 2, 30}, bg)) << "product";
+        EXPECT_FALSE(kit_test::areaIsUniform(image, {right - (int)vw - 6, 2, (int)vw + 4, 30}, bg)) << "version";
+        EXPECT_TRUE(kit_test::areaIsUniform(image, {480, 2, x0 - 480, 30}, bg));
+        EXPECT_FALSE(kit_test::areaIsUniform(image, Probe::guideBounds(*strip), bg)) << "? button";
     }
 
     // 708 at the smallest scale: no "?", room = 708 - 490 = 218, product and version only.
@@ -383,21 +383,21 @@ TEST_F(StripFixture, RightEndTextDependsOnTheRoomLeft)
     image = paint();
     {
         const int productX = 708 - (int)(pw + vw + 16.0f);
-        EXPECT_FALSE(kittest::areaIsUniform(image, {productX, 2, (int)pw + 2, 30}, bg)) << "product";
-        EXPECT_FALSE(kittest::areaIsUniform(image, {708 - (int)vw - 6, 2, (int)vw + 4, 30}, bg)) << "version";
-        EXPECT_TRUE(kittest::areaIsUniform(image, {480, 2, productX - 480, 30}, bg)) << "no maker";
+        EXPECT_FALSE(kit_test::areaIsUniform(image, {productX, 2, (int)pw + 2, 30}, bg)) << "product";
+        EXPECT_FALSE(kit_test::areaIsUniform(image, {708 - (int)vw - 6, 2, (int)vw + 4, 30}, bg)) << "version";
+        EXPECT_TRUE(kit_test::areaIsUniform(image, {480, 2, productX - 480, 30}, bg)) << "no maker";
         EXPECT_EQ(image.getPixelAt(Probe::scaleBounds(*strip, 0).getX(), 16), accent) << "S lit";
     }
 
     // Narrower still: only the version while it fits, then nothing.
     strip->setSize(600, 32); // room 600 - 478 - 12 = 110
     image = paint();
-    EXPECT_TRUE(kittest::areaIsUniform(image, {480, 2, 600 - (int)vw - 6 - 480, 30}, bg));
-    EXPECT_FALSE(kittest::areaIsUniform(image, {600 - (int)vw - 6, 2, (int)vw + 4, 30}, bg));
+    EXPECT_TRUE(kit_test::areaIsUniform(image, {480, 2, 600 - (int)vw - 6 - 480, 30}, bg));
+    EXPECT_FALSE(kit_test::areaIsUniform(image, {600 - (int)vw - 6, 2, (int)vw + 4, 30}, bg));
 
     strip->setSize(478 + 12 + (int)vw + 5, 32); // room one pixel short of the version
     image = paint();
-    EXPECT_TRUE(kittest::areaIsUniform(image, {480, 2, strip->getWidth() - 480, 30}, bg));
+    EXPECT_TRUE(kit_test::areaIsUniform(image, {480, 2, strip->getWidth() - 480, 30}, bg));
 }
 
 TEST_F(StripFixture, GuideLineArrowsFollowThePage)

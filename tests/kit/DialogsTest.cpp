@@ -36,7 +36,7 @@ struct SaveFixture : testing::Test
         else
             Probe::okButton(dialog).triggerClick();
 
-        kittest::dispatchPending(); // the editor and the button report asynchronously
+        kit_test::dispatchPending(); // the editor and the button report asynchronously
         EXPECT_LE(saved.size(), 1u);
         return saved.empty() ? std::nullopt : std::optional<juce::String>(saved.front());
     }
@@ -56,7 +56,7 @@ TEST_F(SaveFixture, Layout)
     EXPECT_EQ(Probe::okButton(dialog).getBounds(), Rectangle<int>(242, 56, 70, 22));
     EXPECT_EQ(Probe::cancelButton(dialog).getBounds(), Rectangle<int>(320, 56, 70, 22));
 
-    const auto image = kittest::render(dialog);
+    const auto image = kit_test::render(dialog);
     EXPECT_EQ(image.getPixelAt(5, 5), ka::palette::background);
     EXPECT_EQ(image.getPixelAt(0, 40), ka::palette::background.overlaidWith(ka::palette::dialogAccent.withAlpha(0.5f)));
 }
@@ -149,13 +149,13 @@ TEST_F(SaveFixture, OverLongNamesAreRefused)
 TEST_F(SaveFixture, CancelButtonAndEscape)
 {
     Probe::cancelButton(dialog).triggerClick();
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_EQ(cancelled, 1);
 
     // Escape in the name field calls nothing of the dialog's own.
     dialog.nameEditor.setText("Name", false);
     dialog.nameEditor.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(saved.empty());
 
@@ -164,7 +164,7 @@ TEST_F(SaveFixture, CancelButtonAndEscape)
     dialog.onCancel = nullptr;
     Probe::okButton(dialog).triggerClick();
     Probe::cancelButton(dialog).triggerClick();
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_EQ(cancelled, 1);
 }
 
@@ -174,7 +174,7 @@ namespace
 struct DeleteFixture : testing::Test
 {
     KADeleteOverlay dialog;
-    kittest::EventLog log;
+    kit_test::EventLog log;
 
     void SetUp() override
     {
@@ -194,7 +194,7 @@ TEST_F(DeleteFixture, Layout)
     EXPECT_TRUE(dialog.getWantsKeyboardFocus());
     EXPECT_TRUE(dialog.presetName.isEmpty());
 
-    const auto image = kittest::render(dialog);
+    const auto image = kit_test::render(dialog);
     EXPECT_EQ(image.getPixelAt(0, 40), ka::palette::background.overlaidWith(ka::palette::danger.withAlpha(0.6f)));
     EXPECT_EQ(image.getPixelAt(5, 90), ka::palette::background);
 }
@@ -239,7 +239,7 @@ TEST_F(DeleteFixture, KeysAndButtons)
     log.clear();
     Probe::deleteButton(dialog).triggerClick();
     Probe::cancelButton(dialog).triggerClick();
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_EQ(log.events, (std::vector<std::string>{"confirm", "cancel"}));
 }
 
@@ -249,11 +249,11 @@ TEST_F(DeleteFixture, PresetNameIsQuotedAndCutToItsBox)
     const Rectangle<int> beyond(290, 24, 10, 22);
 
     dialog.presetName = {};
-    auto image = kittest::render(dialog);
-    EXPECT_FALSE(kittest::areaIsUniform(image, nameBox, ka::palette::background)) << "the quote marks";
+    auto image = kit_test::render(dialog);
+    EXPECT_FALSE(kit_test::areaIsUniform(image, nameBox, ka::palette::background)) << "the quote marks";
 
     dialog.presetName = juce::String::repeatedString("Very long preset name ", 8);
-    image = kittest::render(dialog);
-    EXPECT_FALSE(kittest::areaIsUniform(image, nameBox.withWidth(40), ka::palette::background));
-    EXPECT_TRUE(kittest::areaIsUniform(image, beyond.withTrimmedRight(1), ka::palette::background));
+    image = kit_test::render(dialog);
+    EXPECT_FALSE(kit_test::areaIsUniform(image, nameBox.withWidth(40), ka::palette::background));
+    EXPECT_TRUE(kit_test::areaIsUniform(image, beyond.withTrimmedRight(1), ka::palette::background));
 }

@@ -24,7 +24,7 @@ struct KeepAliveFixture : testing::Test
         keepAlive.setBounds(0, parent.getHeight() - 1, 1, 1);
     }
 
-    void mouseActivity() { keepAlive.mouseMove(kittest::mouseAt(child, 10.0f, 10.0f, {})); }
+    void mouseActivity() { keepAlive.mouseMove(kit_test::mouseAt(child, 10.0f, 10.0f, {})); }
 };
 } // namespace
 
@@ -34,14 +34,14 @@ TEST_F(KeepAliveFixture, DisabledItOnlyPaintsItsPixel)
 
     EXPECT_EQ(Probe::watchedParent(keepAlive), nullptr);
     mouseActivity();
-    keepAlive.mouseDown(kittest::mouseAt(child, 10.0f, 10.0f));
+    keepAlive.mouseDown(kit_test::mouseAt(child, 10.0f, 10.0f));
     EXPECT_FALSE(Probe::timerRunning(keepAlive));
     EXPECT_EQ(Probe::rateHz(keepAlive), 0);
 
     // Clicks on its pixel reach the component underneath.
     EXPECT_NE(parent.getComponentAt(0, parent.getHeight() - 1), &keepAlive);
     EXPECT_TRUE(keepAlive.isOpaque());
-    EXPECT_EQ(kittest::render(keepAlive).getPixelAt(0, 0), ka::palette::background);
+    EXPECT_EQ(kit_test::render(keepAlive).getPixelAt(0, 0), ka::palette::background);
 }
 
 TEST_F(KeepAliveFixture, EnabledBurstsAt30HzThenIdlesAt2Hz)
@@ -73,7 +73,7 @@ TEST_F(KeepAliveFixture, EnabledBurstsAt30HzThenIdlesAt2Hz)
     EXPECT_EQ(Probe::timerInterval(keepAlive), 500);
 
     // New activity starts another burst.
-    keepAlive.mouseWheelMove(kittest::mouseAt(child, 1.0f, 1.0f, {}), {});
+    keepAlive.mouseWheelMove(kit_test::mouseAt(child, 1.0f, 1.0f, {}), {});
     EXPECT_EQ(Probe::timerInterval(keepAlive), 33);
 }
 

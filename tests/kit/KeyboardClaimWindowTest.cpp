@@ -81,13 +81,13 @@ struct KeyboardClaimWindow : testing::Test
         window->setTopLeftPosition(100, 100);
         window->addToDesktop(0);
         window->setVisible(true);
-        ASSERT_TRUE(kittest::dispatchUntil(
+        ASSERT_TRUE(kit_test::dispatchUntil(
             [this]
             {
                 window->toFront(true);
                 return window->getPeer()->isFocused();
             }));
-        kittest::dispatchPending();
+        kit_test::dispatchPending();
 
         // The user clicked the switch last; then the keyboard went to another
         // window (the preset menu's, with the click that chose an item).
@@ -102,7 +102,7 @@ struct KeyboardClaimWindow : testing::Test
         claim.release();
         laterClaim.release();
         window.reset();
-        kittest::dispatchPending();
+        kit_test::dispatchPending();
     }
 
     void openSaveDialog()
@@ -122,7 +122,7 @@ TEST_F(KeyboardClaimWindow, TheDialogGetsTheKeyboardBackAfterTheFrameworksHandBa
     windowGetsTheKeyboardBack();
     EXPECT_TRUE(window->panel.control.hasKeyboardFocus(false)) << "the framework's hand-back this guards against";
 
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_TRUE(window->save.name.hasKeyboardFocus(false));
 }
 
@@ -139,14 +139,14 @@ TEST_F(KeyboardClaimWindow, FocusMayMoveWithinTheDialogButNotOutOfIt)
 {
     openSaveDialog();
     windowGetsTheKeyboardBack();
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
 
     window->save.ok.grabKeyboardFocus(); // Tab to OK
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_TRUE(window->save.ok.hasKeyboardFocus(false));
 
     window->panel.control.grabKeyboardFocus(); // a click on the switch while the dialog is open
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_TRUE(window->save.name.hasKeyboardFocus(false));
 }
 
@@ -154,7 +154,7 @@ TEST_F(KeyboardClaimWindow, ClosingLeavesNoControlWithTheKeyboardOrHandsItToTheD
 {
     openSaveDialog();
     windowGetsTheKeyboardBack();
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
 
     // A second dialog on top of the first, then closed: the first gets the keyboard again.
     window->remove.setVisible(true);
@@ -167,11 +167,11 @@ TEST_F(KeyboardClaimWindow, ClosingLeavesNoControlWithTheKeyboardOrHandsItToTheD
     // The last dialog closed: hiding hands the focus to the switch, the claim takes it away.
     window->save.setVisible(false);
     claim.release();
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr);
 
     // Released claims no longer act.
     window->panel.control.grabKeyboardFocus();
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_TRUE(window->panel.control.hasKeyboardFocus(false));
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kittest
+namespace kit_test
 {
 
 juce::MouseEvent mouseAt(juce::Component& component, float x, float y, juce::ModifierKeys modifiers)
@@ -67,4 +67,4 @@ bool areaIsUniform(const juce::Image& image, juce::Rectangle<int> area, juce::Co
     return true;
 }
 
-} // namespace kittest
+} // namespace kit_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kittest
+namespace kit_test
 {
 
 /** A left-button mouse event at (x, y) in the component's own coordinates. */
@@ -43,4 +43,4 @@ struct EventLog
     void clear() { events.clear(); }
 };
 
-} // namespace kittest
+} // namespace kit_test

@@ -45,7 +45,7 @@ struct MenuFixture : testing::Test
     ka::BottomStrip strip;
     juce::StringArray names;
     std::optional<int> current, factoryCount;
-    kittest::EventLog log;
+    kit_test::EventLog log;
     std::vector<int> selected, deleted;
 
     void SetUp() override
@@ -158,8 +158,8 @@ TEST_F(MenuFixture, RowsCarryTheThemeAccentAndReportThroughTheStrip)
     for (auto* row : rows)
         row->setSize(260, 30);
 
-    rows[1]->mouseUp(kittest::mouseAt(*rows[1], 20, 15));  // the name
-    rows[0]->mouseUp(kittest::mouseAt(*rows[0], 250, 15)); // the trash icon
+    rows[1]->mouseUp(kit_test::mouseAt(*rows[1], 20, 15));  // the name
+    rows[0]->mouseUp(kit_test::mouseAt(*rows[0], 250, 15)); // the trash icon
     EXPECT_EQ(selected, std::vector<int>{2});
     EXPECT_EQ(deleted, std::vector<int>{1});
     EXPECT_TRUE(log.events.empty());
@@ -247,17 +247,17 @@ TEST(UserPresetRow, TrashZoneIsTheLast26Pixels)
         [&calls](int i) { calls.push_back("delete " + std::to_string(i)); });
     row.setSize(240, 30);
 
-    row.mouseMove(kittest::mouseAt(row, 213, 10));
+    row.mouseMove(kit_test::mouseAt(row, 213, 10));
     EXPECT_FALSE(Probe::deleteHover(row));
-    row.mouseMove(kittest::mouseAt(row, 214, 10));
+    row.mouseMove(kit_test::mouseAt(row, 214, 10));
     EXPECT_TRUE(Probe::deleteHover(row));
-    row.mouseExit(kittest::mouseAt(row, 300, 10));
+    row.mouseExit(kit_test::mouseAt(row, 300, 10));
     EXPECT_FALSE(Probe::deleteHover(row));
 
     // Outside a menu the row reports and stays (there is no menu to close).
-    row.mouseUp(kittest::mouseAt(row, 213, 10));
-    row.mouseUp(kittest::mouseAt(row, 214, 10));
-    row.mouseUp(kittest::mouseAt(row, 0, 10));
+    row.mouseUp(kit_test::mouseAt(row, 213, 10));
+    row.mouseUp(kit_test::mouseAt(row, 214, 10));
+    row.mouseUp(kit_test::mouseAt(row, 0, 10));
     EXPECT_EQ(calls, (std::vector<std::string>{"select 19", "delete 19", "select 19"}));
 }
 
@@ -291,24 +291,24 @@ TEST(UserPresetRow, PaintsHighlightTickAndTrashColours)
     const juce::Rectangle<int> trashBox(240 - 19, 7, 12, 16);
     const juce::Rectangle<int> tickArea(160, 0, 40, 30); // right end of the name area, left of the trash zone
 
-    auto image = kittest::render(row);
+    auto image = kit_test::render(row);
     EXPECT_EQ(image.getPixelAt(1, 1).getAlpha(), 0) << "no fill";
     expectSameRgb(strongestInk(image, trashBox), ka::palette::mutedText);
     expectSameRgb(strongestInk(image, tickArea), ka::palette::primaryText);
 
     row.setHighlighted(true);
-    image = kittest::render(row);
+    image = kit_test::render(row);
     EXPECT_EQ(image.getPixelAt(1, 1), accent);
-    EXPECT_TRUE(kittest::areaContainsColour(image, trashBox, ka::palette::background));
+    EXPECT_TRUE(kit_test::areaContainsColour(image, trashBox, ka::palette::background));
 
-    row.mouseMove(kittest::mouseAt(row, 230, 10)); // over the trash: no fill, danger icon
-    image = kittest::render(row);
+    row.mouseMove(kit_test::mouseAt(row, 230, 10)); // over the trash: no fill, danger icon
+    image = kit_test::render(row);
     EXPECT_EQ(image.getPixelAt(1, 1).getAlpha(), 0);
     expectSameRgb(strongestInk(image, trashBox), ka::palette::danger);
 
     ka::BottomStrip::UserPresetMenuItem other("Mine", 19, false, accent, nullptr, nullptr);
     other.setSize(240, 30);
-    EXPECT_TRUE(kittest::areaIsUniform(kittest::render(other), tickArea, juce::Colours::transparentBlack));
+    EXPECT_TRUE(kit_test::areaIsUniform(kit_test::render(other), tickArea, juce::Colours::transparentBlack));
 }
 
 //==============================================================================
@@ -388,6 +388,6 @@ TEST(DarkMenuLook, BackgroundSeparatorAndItemStates)
 
     // The tick sits at the right end; no shortcut text or sub-menu arrow is drawn there.
     const juce::Rectangle<int> rightEnd(180, 0, 28, 30);
-    EXPECT_TRUE(kittest::areaIsUniform(drawItem(false, true, false, false), rightEnd, juce::Colours::transparentBlack));
-    EXPECT_FALSE(kittest::areaIsUniform(drawItem(false, true, false, true), rightEnd, juce::Colours::transparentBlack));
+    EXPECT_TRUE(kit_test::areaIsUniform(drawItem(false, true, false, false), rightEnd, juce::Colours::transparentBlack));
+    EXPECT_FALSE(kit_test::areaIsUniform(drawItem(false, true, false, true), rightEnd, juce::Colours::transparentBlack));
 }

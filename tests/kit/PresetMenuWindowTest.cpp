@@ -18,7 +18,7 @@ struct Host : juce::Component
 {
     ka::BottomStrip strip;
     KADeleteOverlay deleteOverlay;
-    kittest::EventLog log;
+    kit_test::EventLog log;
     int pendingDelete = -1;
 
     Host()
@@ -83,24 +83,24 @@ struct WindowFixture : testing::Test
         host->setTopLeftPosition(120, 340);
         host->addToDesktop(0);
         host->setVisible(true);
-        ASSERT_TRUE(kittest::dispatchUntil([this] { return host->isShowing(); }));
+        ASSERT_TRUE(kit_test::dispatchUntil([this] { return host->isShowing(); }));
 
         // Like a window the user clicked on: it has the keyboard focus. (Open menus
         // close themselves when no window of the process has it.)
-        ASSERT_TRUE(kittest::dispatchUntil(
+        ASSERT_TRUE(kit_test::dispatchUntil(
             [this]
             {
                 host->toFront(true);
                 return host->getPeer()->isFocused();
             }));
-        kittest::dispatchPending();
+        kit_test::dispatchPending();
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
         host.reset();
-        kittest::dispatchPending();
+        kit_test::dispatchPending();
     }
 
     static void clickOn(juce::Component& target, juce::Point<int> local)
@@ -166,7 +166,7 @@ struct WindowFixture : testing::Test
     {
         clickOn(host->strip, {20, 16});
         juce::Component* menu = nullptr;
-        kittest::dispatchUntil([&menu] { return (menu = findMenuWindow()) != nullptr; });
+        kit_test::dispatchUntil([&menu] { return (menu = findMenuWindow()) != nullptr; });
         return menu;
     }
 
@@ -231,14 +231,14 @@ TEST_F(WindowFixture, MenuListsPresetsAndATrashClickOpensTheDeleteDialogWithFocu
     EXPECT_EQ(Probe::name(*rows[1]), userNames[1]);
     EXPECT_EQ(rows[0]->getHeight(), 30);
 
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     saveScreenshot(*host, *menu, "strip-with-preset-menu.png");
 
     // The trash icon of the second user row.
     auto* row = rows[1];
     clickOn(*row, {row->getWidth() - 12, row->getHeight() / 2});
-    ASSERT_TRUE(kittest::dispatchUntil([] { return findMenuWindow() == nullptr; })) << "the menu closes";
-    kittest::dispatchPending();
+    ASSERT_TRUE(kit_test::dispatchUntil([] { return findMenuWindow() == nullptr; })) << "the menu closes";
+    kit_test::dispatchPending();
 
     const auto expectedDelete = "delete " + std::to_string(factoryNames.size() + 1);
     EXPECT_EQ(host->log.events, std::vector<std::string>{expectedDelete});
@@ -255,8 +255,8 @@ TEST_F(WindowFixture, MenuListsPresetsAndATrashClickOpensTheDeleteDialogWithFocu
     rows = userRows(*menu);
     ASSERT_EQ(rows.size(), 2u);
     clickOn(*rows[0], {rows[0]->getWidth() - 12, 15});
-    ASSERT_TRUE(kittest::dispatchUntil([] { return findMenuWindow() == nullptr; }));
-    kittest::dispatchPending();
+    ASSERT_TRUE(kit_test::dispatchUntil([] { return findMenuWindow() == nullptr; }));
+    kit_test::dispatchPending();
     ASSERT_TRUE(host->deleteOverlay.hasKeyboardFocus(false));
     pressKey(*host, juce::KeyPress::escapeKey);
     EXPECT_EQ(host->log.events.back(), "cancel");
@@ -271,15 +271,15 @@ TEST_F(WindowFixture, UserRowNameSelectsAndDismissingCallsNothing)
     ASSERT_EQ(rows.size(), 2u);
 
     clickOn(*rows[0], {20, 15});
-    ASSERT_TRUE(kittest::dispatchUntil([] { return findMenuWindow() == nullptr; }));
-    kittest::dispatchPending();
+    ASSERT_TRUE(kit_test::dispatchUntil([] { return findMenuWindow() == nullptr; }));
+    kit_test::dispatchPending();
     EXPECT_EQ(host->log.events, std::vector<std::string>{"select " + std::to_string(factoryNames.size())});
 
     host->log.clear();
     ASSERT_NE(openMenu(), nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE(kittest::dispatchUntil([] { return findMenuWindow() == nullptr; }));
-    kittest::dispatchPending();
+    ASSERT_TRUE(kit_test::dispatchUntil([] { return findMenuWindow() == nullptr; }));
+    kit_test::dispatchPending();
     EXPECT_TRUE(host->log.events.empty());
 }
 
@@ -295,7 +295,7 @@ TEST_F(WindowFixture, MenuClosesWithTheStripAndCallsNothing)
     host.reset();
 
     EXPECT_EQ(findMenuWindow(), nullptr);
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_EQ(findMenuWindow(), nullptr);
     EXPECT_TRUE(calls.empty());
 }
@@ -304,7 +304,7 @@ TEST_F(WindowFixture, PresetNameOpensNoMenuDuringTheTour)
 {
     host->strip.setGuideState(true, 1, 4, "PREAMP");
     clickOn(host->strip, {20, 16});
-    kittest::dispatchPending();
+    kit_test::dispatchPending();
     EXPECT_EQ(findMenuWindow(), nullptr);
 
     host->strip.setGuideState(false, 0, 4, "START");

@@ -57,17 +57,17 @@ struct CardFixture : testing::Test
 
     void TearDown() override { ka::setWebAddressOpener(previousOpener); }
 
-    void paint() { kittest::render(card); } // records the hit areas
-    void move(juce::Point<int> p) { card.mouseMove(kittest::mouseAt(card, (float)p.x, (float)p.y, {})); }
+    void paint() { kit_test::render(card); } // records the hit areas
+    void move(juce::Point<int> p) { card.mouseMove(kit_test::mouseAt(card, (float)p.x, (float)p.y, {})); }
     void click(juce::Point<int> p)
     {
-        card.mouseUp(kittest::mouseAt(card, (float)p.x, (float)p.y));
+        card.mouseUp(kit_test::mouseAt(card, (float)p.x, (float)p.y));
         paint();
     }
     void wheel(float deltaY)
     {
         juce::MouseWheelDetails details{0.0f, deltaY, false, false, false};
-        card.mouseWheelMove(kittest::mouseAt(card, 50.0f, 50.0f, {}), details);
+        card.mouseWheelMove(kit_test::mouseAt(card, 50.0f, 50.0f, {}), details);
     }
     void goTo(int page)
     {
@@ -193,7 +193,7 @@ TEST_F(CardFixture, RowHoverHighlightsTheItem)
     move(Probe::backBounds(card).getCentre());
     EXPECT_EQ(Probe::hoverButton(card), 1);
 
-    card.mouseExit(kittest::mouseAt(card, -5.0f, -5.0f, {}));
+    card.mouseExit(kit_test::mouseAt(card, -5.0f, -5.0f, {}));
     EXPECT_EQ(Probe::hot(overlay), -1);
     EXPECT_EQ(Probe::hoverButton(card), 0);
     EXPECT_EQ(Probe::hoverLink(card), 0);
@@ -301,12 +301,12 @@ TEST_F(CardFixture, PaintOfTheHotRow)
     const int rowY = Probe::rowY(card, 1);
     const auto accent = Probe::accent(overlay);
 
-    auto image = kittest::render(card);
+    auto image = kit_test::render(card);
     EXPECT_EQ(image.getPixelAt(20, rowY + 2), ka::palette::background);
     EXPECT_NE(image.getPixelAt(21, rowY + 7 + 9), accent) << "an outlined badge is hollow";
 
     overlay.setHot(1);
-    image = kittest::render(card);
+    image = kit_test::render(card);
     const auto tinted = ka::palette::background.overlaidWith(juce::Colours::white.withAlpha(0.035f));
     EXPECT_NEAR(image.getPixelAt(13, rowY + 2).getRed(), tinted.getRed(), 1);
     EXPECT_NE(image.getPixelAt(13, rowY + 2), ka::palette::background);

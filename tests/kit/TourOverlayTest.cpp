@@ -375,7 +375,7 @@ TEST_F(OverlayFixture, PaintDimsAllButTheCutOuts)
     overlay.show();
     overlay.goTo(1);
 
-    const auto image = kittest::render(overlay);
+    const auto image = kit_test::render(overlay);
     const auto dim = juce::Colour(0xff0a0a0bu).withAlpha(0.8f);
     const auto at = [&image](int x, int y) { return image.getPixelAt(x, y); };
 

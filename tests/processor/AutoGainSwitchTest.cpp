@@ -17,7 +17,7 @@
 
 namespace
 {
-namespace id = ostrel::param;
+namespace id = param_id;
 
 float decibels(float gain)
 {

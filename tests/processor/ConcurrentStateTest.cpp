@@ -73,7 +73,7 @@ private:
 };
 } // namespace
 
-using ConcurrentState = presettest::PresetTest;
+using ConcurrentState = preset_test::PresetTest;
 
 TEST_F(ConcurrentState, StateCallsAndPresetLoadsWhileAudioRuns)
 {

@@ -3,8 +3,8 @@
 #include "FactoryPresets.h"
 #include "PresetTestSupport.h"
 
-namespace id = ostrel::param;
-using presettest::PresetTest;
+namespace id = param_id;
+using preset_test::PresetTest;
 
 namespace
 {

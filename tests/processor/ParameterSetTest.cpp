@@ -53,7 +53,7 @@ TEST_F(ParameterSet, IdentifiersNamesKindsAndDefaultsInHostOrder)
         auto* p = dynamic_cast<juce::RangedAudioParameter*>(params[i]);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->getParameterID(), e.id);
-        EXPECT_EQ(juce::String(ostrel::param::all[i]), e.id);
+        EXPECT_EQ(juce::String(param_id::all[i]), e.id);
         EXPECT_EQ(p->getName(64), e.name);
         EXPECT_EQ(p->getVersionHint(), 1);
         EXPECT_EQ(p->getLabel(), "");

@@ -7,8 +7,8 @@
 #include "CraftedStates.h"
 #include "PresetTestSupport.h"
 
-namespace id = ostrel::param;
-using presettest::PresetTest;
+namespace id = param_id;
+using preset_test::PresetTest;
 
 namespace
 {

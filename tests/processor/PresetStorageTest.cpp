@@ -7,8 +7,8 @@
 #include "PresetStorage.h"
 #include "PresetTestSupport.h"
 
-namespace id = ostrel::param;
-using presettest::PresetTest;
+namespace id = param_id;
+using preset_test::PresetTest;
 
 namespace
 {
@@ -127,7 +127,7 @@ TEST_F(PresetScan, SkipsWhatIsNotASmallRegularFileWithoutHanging)
 
     // The size cap is exactly one mebibyte of file.
     std::string atCap = validText;
-    atCap.resize((std::size_t)ostrel::presets::maxPresetFileBytes, ' ');
+    atCap.resize((std::size_t)preset_storage::maxPresetFileBytes, ' ');
     writeBytes(folder.getChildFile("at-cap.kapreset"), atCap);
     writeBytes(folder.getChildFile("over-cap.kapreset"), atCap + " ");
 
@@ -176,18 +176,18 @@ TEST_F(PresetScan, ReadsEachFileOnceAndNothingOfLargeFiles)
     }
 
     std::string nearCap = validText;
-    nearCap.resize((std::size_t)ostrel::presets::maxPresetFileBytes, ' ');
+    nearCap.resize((std::size_t)preset_storage::maxPresetFileBytes, ' ');
     writeBytes(folder.getChildFile("shared.kapreset"), nearCap);
     for (int i = 0; i < 100; ++i)
         fs::create_symlink(path("shared.kapreset"), path(juce::String("link") + juce::String(i) + ".kapreset"));
 
     const auto before = bytesReadByProcess();
     ASSERT_GE(before, 0) << "no /proc/self/io";
-    const auto found = ostrel::presets::scanFolder(folder);
+    const auto found = preset_storage::scanFolder(folder);
     const auto read = bytesReadByProcess() - before;
 
     EXPECT_EQ(found.size(), 101u) << "every name of the shared file, none of the big ones";
     for (const auto& preset : found)
         EXPECT_EQ(preset.text.length(), (int)nearCap.size()) << preset.name;
-    EXPECT_LT(read, 2 * ostrel::presets::maxPresetFileBytes) << "read once, not " << found.size() << " times";
+    EXPECT_LT(read, 2 * preset_storage::maxPresetFileBytes) << "read once, not " << found.size() << " times";
 }

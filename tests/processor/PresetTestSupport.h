@@ -15,7 +15,7 @@
 #include "OstrelProcessor.h"
 #include "ParameterIds.h"
 
-namespace presettest
+namespace preset_test
 {
 // Points HOME (and XDG_CONFIG_HOME) at a fresh folder for the life of the
 // object, so the per-user preset folder, and anything a faulty save could
@@ -140,7 +140,7 @@ struct PresetTest : testing::Test
     std::vector<float> allValues() const
     {
         std::vector<float> values;
-        for (const char* id : ostrel::param::all)
+        for (const char* id : param_id::all)
             values.push_back(value(id));
         return values;
     }
@@ -167,4 +167,4 @@ struct PresetTest : testing::Test
         return names;
     }
 };
-} // namespace presettest
+} // namespace preset_test

@@ -108,8 +108,8 @@ struct StateBlob : testing::Test
         load(p, blobFromText(stateText("model=\"LEGACY\" stateVersion=\"2\" editorScale=\"0.5\" noiseSeed=\"777\"")));
         const float values[] = {0.75f, 0.2f, 0.9f, 1.0f, 0.4f, 0.3f, 0.6f, 0.1f,
                                 1.0f,  0.0f, 0.0f, 1.0f, 0.5f, 0.8f, 1.0f, 1.0f};
-        for (int i = 0; i < ostrel::param::count; ++i)
-            set(p, ostrel::param::all[i], values[i]);
+        for (int i = 0; i < param_id::count; ++i)
+            set(p, param_id::all[i], values[i]);
     }
 
     // Everything a blob can change.
@@ -127,7 +127,7 @@ struct StateBlob : testing::Test
     static Snapshot snapshot(OstrelProcessor& p)
     {
         Snapshot s;
-        for (const char* id : ostrel::param::all)
+        for (const char* id : param_id::all)
             s.parameters.push_back(get(p, id));
         s.mixerModel = p.mixerModel.load();
         s.engineMixerModel = p.dsp.mixerModel.load();
@@ -180,7 +180,7 @@ TEST_F(StateBlob, FreshInstanceWritesTheFrameworkLayoutOnOneLine)
     // One PARAM per parameter, at its default.
     const auto xml = juce::parseXML(text);
     ASSERT_NE(xml, nullptr);
-    EXPECT_EQ(xml->getNumChildElements(), ostrel::param::count);
+    EXPECT_EQ(xml->getNumChildElements(), param_id::count);
     for (auto* parameter : p->getParameters())
     {
         const auto& ranged = dynamic_cast<juce::RangedAudioParameter&>(*parameter);
@@ -202,9 +202,9 @@ TEST_F(StateBlob, RestoresEverythingInANewInstanceWithTheSameHiss)
 {
     auto original = makeProcessor();
     moveAwayFromDefaults(*original);
-    set(*original, ostrel::param::bypass, 0.0f); // keep the engine audible and the tape,
-    set(*original, ostrel::param::tapeIn, 1.0f); // with its hiss, in
-    set(*original, ostrel::param::blend, 0.0f);
+    set(*original, param_id::bypass, 0.0f); // keep the engine audible and the tape,
+    set(*original, param_id::tapeIn, 1.0f); // with its hiss, in
+    set(*original, param_id::blend, 0.0f);
     const auto blob = save(*original);
 
     auto restored = makeProcessor();
@@ -221,7 +221,7 @@ TEST_F(StateBlob, RestoresEverythingInANewInstanceWithTheSameHiss)
     // The seed matters: a fresh instance with the default seed hisses otherwise.
     auto fresh = makeProcessor();
     load(*fresh, blobFromText(stateText("stateVersion=\"2\" model=\"LEGACY\""))); // same model, default seed
-    for (const char* id : ostrel::param::all)
+    for (const char* id : param_id::all)
         set(*fresh, id, get(*original, id));
     EXPECT_NE(hiss(*fresh), originalHiss);
 }
@@ -293,13 +293,13 @@ TEST_F(StateBlob, AcceptedVariantsOfTheLayout)
     {
         auto p = makeProcessor();
         load(*p, blobFromText(text.replace("OstrelParams", "ostrelparams")));
-        EXPECT_FLOAT_EQ(get(*p, ostrel::param::inputGain), 0.25f);
+        EXPECT_FLOAT_EQ(get(*p, param_id::inputGain), 0.25f);
     }
     // A stored length beyond the data is cut to the data.
     {
         auto p = makeProcessor();
         load(*p, blobFromText(text, 1000));
-        EXPECT_FLOAT_EQ(get(*p, ostrel::param::inputGain), 0.25f);
+        EXPECT_FLOAT_EQ(get(*p, param_id::inputGain), 0.25f);
     }
     // A blob without parameters sets every parameter to its default.
     {
@@ -388,8 +388,8 @@ TEST_F(StateBlob, ValuesThatAreNotFiniteNumbersFallBackToTheDefault)
         auto p = makeProcessor();
         moveAwayFromDefaults(*p);
         load(*p, blobFromText(stateText("stateVersion=\"2\"", param("inputGain", c.value) + param("wear", "0.25"))));
-        EXPECT_FLOAT_EQ(get(*p, ostrel::param::inputGain), c.expected) << c.value;
-        EXPECT_FLOAT_EQ(get(*p, ostrel::param::wear), 0.25f) << c.value;
+        EXPECT_FLOAT_EQ(get(*p, param_id::inputGain), c.expected) << c.value;
+        EXPECT_FLOAT_EQ(get(*p, param_id::wear), 0.25f) << c.value;
 
         // The saved state carries a number again.
         const auto saved = save(*p);
@@ -486,7 +486,7 @@ TEST_F(StateBlob, EveryAcceptedBlobSavesToOneThatLoadsBackToTheSameValues)
             continue;
         }
 
-        ASSERT_FLOAT_EQ(get(*p, ostrel::param::inputGain), 0.25f) << c.what;
+        ASSERT_FLOAT_EQ(get(*p, param_id::inputGain), 0.25f) << c.what;
         const auto loaded = snapshot(*p);
 
         const auto saved = save(*p);

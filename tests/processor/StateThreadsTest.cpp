@@ -8,8 +8,8 @@
 #include "CraftedStates.h"
 #include "PresetTestSupport.h"
 
-namespace id = ostrel::param;
-using presettest::PresetTest;
+namespace id = param_id;
+using preset_test::PresetTest;
 
 namespace
 {
@@ -46,7 +46,7 @@ TEST_F(StateThreads, HostStateCallsOnAnotherThreadAgainstPresetsAndAudio)
                 const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), (int)saved.getSize());
                 const auto model = xml != nullptr ? xml->getStringAttribute("model") : juce::String();
                 if (xml == nullptr || (model != "MIXER" && model != "LEGACY")
-                    || xml->getIntAttribute("stateVersion") != 2 || xml->getNumChildElements() != ostrel::param::count)
+                    || xml->getIntAttribute("stateVersion") != 2 || xml->getNumChildElements() != param_id::count)
                     ++brokenSaves;
             }
             hostDone = true;

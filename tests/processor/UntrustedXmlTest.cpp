@@ -53,9 +53,9 @@ TEST(UntrustedXml, AcceptsTheShapeOfOurTrees)
     };
 
     for (const auto& text : accepted)
-        EXPECT_NE(ostrel::parseUntrustedXml(text), nullptr) << text;
+        EXPECT_NE(untrusted_xml::parseUntrustedXml(text), nullptr) << text;
 
-    const auto xml = ostrel::parseUntrustedXml(accepted[2]);
+    const auto xml = untrusted_xml::parseUntrustedXml(accepted[2]);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getStringAttribute("a"), "<&>\"'AB");
     EXPECT_EQ(xml->getStringAttribute("b"), "/>");
@@ -106,7 +106,7 @@ TEST(UntrustedXml, RefusesWhatTheParserCannotBeTrustedWith)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ(ostrel::parseUntrustedXml(c.text), nullptr) << c.what;
+        EXPECT_EQ(untrusted_xml::parseUntrustedXml(c.text), nullptr) << c.what;
 }
 
 // Texts the framework's parser takes without an error although it stops
@@ -136,24 +136,24 @@ TEST(UntrustedXml, RefusesTextsTheParserWouldCutShortSilently)
     for (const auto& c : cases)
     {
         EXPECT_NE(juce::parseXML(c.text), nullptr) << c.what << ": the framework's parser alone takes it";
-        EXPECT_EQ(ostrel::parseUntrustedXml(c.text), nullptr) << c.what;
+        EXPECT_EQ(untrusted_xml::parseUntrustedXml(c.text), nullptr) << c.what;
     }
 }
 
 TEST(UntrustedXml, RawBytesEndAtTheFirstZeroAndMustBeUtf8)
 {
     const char withTrailingZero[] = "<OstrelParams a=\"1\"/>\0<junk";
-    EXPECT_NE(ostrel::parseUntrustedXml(withTrailingZero, sizeof withTrailingZero), nullptr);
+    EXPECT_NE(untrusted_xml::parseUntrustedXml(withTrailingZero, sizeof withTrailingZero), nullptr);
 
     const char invalidUtf8[] = "<OstrelParams a=\"\xC3\x28\"/>";
-    EXPECT_EQ(ostrel::parseUntrustedXml(invalidUtf8, sizeof invalidUtf8 - 1), nullptr);
+    EXPECT_EQ(untrusted_xml::parseUntrustedXml(invalidUtf8, sizeof invalidUtf8 - 1), nullptr);
 
     const char utf8[] = "<OstrelParams a=\"\xC3\xA9\"/>";
-    const auto xml = ostrel::parseUntrustedXml(utf8, sizeof utf8 - 1);
+    const auto xml = untrusted_xml::parseUntrustedXml(utf8, sizeof utf8 - 1);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getStringAttribute("a"), juce::String::fromUTF8("\xC3\xA9"));
 
-    EXPECT_EQ(ostrel::parseUntrustedXml(nullptr, 10), nullptr);
+    EXPECT_EQ(untrusted_xml::parseUntrustedXml(nullptr, 10), nullptr);
 }
 
 TEST(UntrustedXml, FiniteNumbers)
@@ -191,7 +191,7 @@ TEST(UntrustedXml, FiniteNumbers)
 
     for (const auto& c : cases)
     {
-        const auto number = ostrel::finiteNumber(c.value);
+        const auto number = untrusted_xml::finiteNumber(c.value);
         EXPECT_EQ(number.has_value(), c.finite) << c.value.toString();
         if (c.finite && number)
         {
@@ -202,13 +202,13 @@ TEST(UntrustedXml, FiniteNumbers)
 
 TEST(UntrustedXml, DropsValuesThatAreNotFiniteNumbers)
 {
-    const auto xml = ostrel::parseUntrustedXml(
+    const auto xml = untrusted_xml::parseUntrustedXml(
         "<OstrelParams value=\"nan\"><PARAM id=\"a\" value=\"nan\"/><PARAM id=\"b\" value=\"0.25\"/>"
         "<PARAM id=\"c\" value=\"1e400\"/><PARAM id=\"d\"/></OstrelParams>");
     ASSERT_NE(xml, nullptr);
     auto tree = juce::ValueTree::fromXml(*xml);
 
-    ostrel::dropNonFiniteParameterValues(tree);
+    untrusted_xml::dropNonFiniteParameterValues(tree);
 
     EXPECT_FALSE(tree.getChild(0).hasProperty("value"));
     EXPECT_EQ(tree.getChild(1).getProperty("value").toString(), "0.25");

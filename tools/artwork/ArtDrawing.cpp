@@ -2,7 +2,7 @@
 
 #include <KAFonts.h>
 
-namespace artdraw
+namespace art_draw
 {
 juce::Font labelFont(float height)
 {
@@ -89,4 +89,4 @@ void lamp(juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colo
     g.fillEllipse(juce::Rectangle<float>(radius * 0.7f, radius * 0.45f)
                       .withCentre(centre + juce::Point<float>(-radius * 0.3f, -radius * 0.45f)));
 }
-} // namespace artdraw
+} // namespace art_draw

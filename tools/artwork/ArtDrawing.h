@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 // Drawing helpers shared by the painters.
-namespace artdraw
+namespace art_draw
 {
 /** Printed lettering: Space Grotesk Bold (the kit's display face). */
 juce::Font labelFont(float height);
@@ -22,4 +22,4 @@ void screw(juce::Graphics& g, juce::Point<float> centre, float radius, float ang
 
 /** A round indicator lamp behind a lens: lit with a glow, or dark. */
 void lamp(juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, bool lit);
-} // namespace artdraw
+} // namespace art_draw

@@ -19,9 +19,9 @@ int main(int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI framework;
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(argv[1]));
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    const bool ok = artset::renderAll(folder);
+    const bool ok = art_set::renderAll(folder);
 
-    std::cout << (ok ? "rendered " : "FAILED ") << artset::pictureCount << " pictures into " << folder.getFullPathName()
+    std::cout << (ok ? "rendered " : "FAILED ") << art_set::pictureCount << " pictures into " << folder.getFullPathName()
               << " in " << juce::String((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0, 1) << " s\n";
     return ok ? 0 : 1;
 }

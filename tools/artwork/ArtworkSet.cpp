@@ -8,7 +8,7 @@
 
 #include <iostream>
 
-namespace artset
+namespace art_set
 {
 const Picture (&pictures())[pictureCount]
 {
@@ -79,13 +79,13 @@ bool write(const juce::File& folder, const char* fileName, const juce::Image& im
     switch (picture->format)
     {
         case Format::jpeg:
-            ok = artfiles::writeJpeg(image, file, jpegQuality);
+            ok = art_files::writeJpeg(image, file, jpegQuality);
             break;
         case Format::pngRgba:
-            ok = artfiles::writePngRgba(image, file);
+            ok = art_files::writePngRgba(image, file);
             break;
         case Format::pngGrey:
-            ok = artfiles::writePngGrey(image, file);
+            ok = art_files::writePngGrey(image, file);
             break;
     }
 
@@ -111,7 +111,7 @@ bool renderAll(const juce::File& folder)
         return false;
     }
 
-    bool ok = write(folder, "pannello.jpg", artpanel::renderPanel(), panelQuality);
+    bool ok = write(folder, "pannello.jpg", art_panel::renderPanel(), panelQuality);
 
     static const KnobColour knobs[] = {
         {"pot_red.jpg", "pot_red_a.png", 0xffc8352bu},       {"pot_blue.jpg", "pot_blue_a.png", 0xff2f6fc4u},
@@ -121,25 +121,25 @@ bool renderAll(const juce::File& folder)
 
     for (const auto& knob : knobs)
     {
-        const auto strip = artknob::renderStrip(juce::Colour(knob.cap));
+        const auto strip = art_knob::renderStrip(juce::Colour(knob.cap));
         ok = write(folder, knob.colourFile, strip.colour, knobQuality) && ok;
         ok = write(folder, knob.opacityFile, strip.opacity) && ok;
     }
 
-    ok = write(folder, "fader_cap.png", artswitch::renderFaderCap()) && ok;
+    ok = write(folder, "fader_cap.png", art_switch::renderFaderCap()) && ok;
 
     for (const bool on : {false, true})
     {
-        ok = write(folder, on ? "switch_big_on.png" : "switch_big_off.png", artswitch::renderBigButton(on)) && ok;
-        ok = write(folder, on ? "switch_small_on.png" : "switch_small_off.png", artswitch::renderSlideSwitch(on)) && ok;
-        ok = write(folder, on ? "switch_drive_hot.png" : "switch_drive_clean.png", artswitch::renderDriveSwitch(on))
+        ok = write(folder, on ? "switch_big_on.png" : "switch_big_off.png", art_switch::renderBigButton(on)) && ok;
+        ok = write(folder, on ? "switch_small_on.png" : "switch_small_off.png", art_switch::renderSlideSwitch(on)) && ok;
+        ok = write(folder, on ? "switch_drive_hot.png" : "switch_drive_clean.png", art_switch::renderDriveSwitch(on))
              && ok;
-        ok = write(folder, on ? "switch_auto_on.png" : "switch_auto_off.png", artswitch::renderAutoSwitch(on)) && ok;
-        ok = write(folder, on ? "switch_bypass_on.png" : "switch_bypass_off.png", artswitch::renderPowerSwitch(on))
+        ok = write(folder, on ? "switch_auto_on.png" : "switch_auto_off.png", art_switch::renderAutoSwitch(on)) && ok;
+        ok = write(folder, on ? "switch_bypass_on.png" : "switch_bypass_off.png", art_switch::renderPowerSwitch(on))
              && ok;
-        ok = write(folder, on ? "vu_on.png" : "vu_off.png", artmeter::renderFace(on)) && ok;
+        ok = write(folder, on ? "vu_on.png" : "vu_off.png", art_meter::renderFace(on)) && ok;
     }
 
     return ok;
 }
-} // namespace artset
+} // namespace art_set

@@ -4,7 +4,7 @@
 
 // The 24 embedded pictures, rendered and written under their resource file
 // names, in resource order.
-namespace artset
+namespace art_set
 {
 enum class Format
 {
@@ -28,4 +28,4 @@ const Picture (&pictures())[pictureCount];
 /** Renders every picture and writes it into the folder; false (with a message
     on stderr) when a file could not be written. */
 bool renderAll(const juce::File& folder);
-} // namespace artset
+} // namespace art_set

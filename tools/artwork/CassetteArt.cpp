@@ -2,7 +2,7 @@
 
 #include "ArtDrawing.h"
 
-namespace artcassette
+namespace art_cassette
 {
 namespace
 {
@@ -71,9 +71,9 @@ void paintCompartment(juce::Graphics& g, juce::Rectangle<float> area)
         const float y = label.getY() + 9.0f + 7.0f * (float)i;
         g.drawLine(label.getX() + 26.0f, y, label.getRight() - 8.0f, y, 0.6f);
     }
-    artdraw::textAt(g, "A", {label.getX() + 12.0f, label.getY() + 11.0f}, artdraw::labelFont(13.0f),
+    art_draw::textAt(g, "A", {label.getX() + 12.0f, label.getY() + 11.0f}, art_draw::labelFont(13.0f),
                     juce::Colour(0xff302a20));
-    artdraw::textAt(g, "C-60  TYPE II", {label.getRight() - 36.0f, band.getCentreY() - 0.5f}, artdraw::labelFont(7.0f),
+    art_draw::textAt(g, "C-60  TYPE II", {label.getRight() - 36.0f, band.getCentreY() - 0.5f}, art_draw::labelFont(7.0f),
                     juce::Colour(0xfff4efe4));
 
     // The window over the two reels.
@@ -106,7 +106,7 @@ void paintCompartment(juce::Graphics& g, juce::Rectangle<float> area)
     g.setColour(juce::Colour(0x30ffffff));
     g.strokePath(opening, juce::PathStrokeType(0.6f));
     for (const float fx : {0.08f, 0.92f})
-        artdraw::screw(g, {shell.getX() + shell.getWidth() * fx, shell.getY() + 6.0f}, 2.5f, 0.7f);
+        art_draw::screw(g, {shell.getX() + shell.getWidth() * fx, shell.getY() + 6.0f}, 2.5f, 0.7f);
 
     // Smoked acrylic over it all, with a reflection.
     g.setColour(juce::Colour(0x48000000));
@@ -128,4 +128,4 @@ void paintCompartment(juce::Graphics& g, juce::Rectangle<float> area)
     g.setColour(juce::Colour(0xb0000000));
     g.drawRoundedRectangle(area, 8.0f, 1.6f);
 }
-} // namespace artcassette
+} // namespace art_cassette

@@ -2,9 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace artcassette
+namespace art_cassette
 {
 /** The cassette compartment with a tape inside, seen through its smoked window,
     filling the given rectangle (drawn in the context's units). */
 void paintCompartment(juce::Graphics& g, juce::Rectangle<float> area);
-} // namespace artcassette
+} // namespace art_cassette

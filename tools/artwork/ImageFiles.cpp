@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace artfiles
+namespace art_files
 {
 bool writeJpeg(const juce::Image& image, const juce::File& file, float quality)
 {
@@ -109,4 +109,4 @@ bool writePngGrey(const juce::Image& image, const juce::File& file)
 {
     return writePng(image, file, PngLayout::grey);
 }
-} // namespace artfiles
+} // namespace art_files

@@ -4,7 +4,7 @@
 
 // Writers for the embedded pictures. Each writes the same bytes for the same
 // pixels on every run: no time stamps, no text chunks, fixed encoder settings.
-namespace artfiles
+namespace art_files
 {
 /** Baseline JPEG, three 8-bit components (the alpha channel is ignored). */
 bool writeJpeg(const juce::Image& image, const juce::File& file, float quality);
@@ -14,4 +14,4 @@ bool writePngRgba(const juce::Image& image, const juce::File& file);
 
 /** 8-bit greyscale PNG, not interlaced, from the red channel of the image. */
 bool writePngGrey(const juce::Image& image, const juce::File& file);
-} // namespace artfiles
+} // namespace art_files

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace artknob
+namespace art_knob
 {
 namespace
 {
@@ -97,8 +97,8 @@ public:
     {
         // Fine concentric lines of the spun cap: a fixed random brightness per ring.
         for (size_t i = 0; i < spin.size(); ++i)
-            spin[i] = 0.035f * artnoise::white(0x5eed0001u, (int)i, 0)
-                      + 0.02f * artnoise::smooth(0x5eed0002u, (float)i, 0.0f, 7.0f, 1.0f);
+            spin[i] = 0.035f * art_noise::white(0x5eed0001u, (int)i, 0)
+                      + 0.02f * art_noise::smooth(0x5eed0002u, (float)i, 0.0f, 7.0f, 1.0f);
     }
 
     /** Colour of one sample for a knob turned by the given angle (clockwise from up). */
@@ -188,7 +188,7 @@ inline juce::uint8 toByte(float v) noexcept
 
 Strip renderStrip(juce::Colour capColour)
 {
-    using namespace artlayout;
+    using namespace art_layout;
     const int size = knobFrameSize;
     const int stripWidth = size * knobFrameCount;
 
@@ -261,4 +261,4 @@ Strip renderStrip(juce::Colour capColour)
 
     return strip;
 }
-} // namespace artknob
+} // namespace art_knob

@@ -5,7 +5,7 @@
 // The knob film strips: 101 frames of 252 x 252 pixels side by side, frame 0 at
 // the minimum of the travel, the last frame at the maximum. The colour and the
 // opacity are separate pictures (a JPEG and a greyscale PNG).
-namespace artknob
+namespace art_knob
 {
 struct Strip
 {
@@ -18,4 +18,4 @@ Strip renderStrip(juce::Colour capColour);
 
 /** Radius of the knob's silhouette in frame pixels. */
 inline constexpr float silhouetteRadius = 96.0f;
-} // namespace artknob
+} // namespace art_knob

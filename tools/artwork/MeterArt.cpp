@@ -4,11 +4,11 @@
 #include "PanelLayout.h"
 #include "SeededNoise.h"
 
-namespace artmeter
+namespace art_meter
 {
 namespace
 {
-using artlayout::meterPointOnRay;
+using art_layout::meterPointOnRay;
 
 // Radii of the scale from the needle pivot, in design units.
 constexpr double arcRadius = 222.0;
@@ -28,14 +28,14 @@ juce::Point<float> onRay(double dB, double radius)
 /** The window the needle shows through, in face pixels. */
 juce::Rectangle<float> windowInPixels()
 {
-    const auto topLeft = artlayout::designToMeterPixels(artlayout::needleWindow.getTopLeft().toDouble());
-    const auto bottomRight = artlayout::designToMeterPixels(artlayout::needleWindow.getBottomRight().toDouble());
+    const auto topLeft = art_layout::designToMeterPixels(art_layout::needleWindow.getTopLeft().toDouble());
+    const auto bottomRight = art_layout::designToMeterPixels(art_layout::needleWindow.getBottomRight().toDouble());
     return {(float)topLeft.x, (float)topLeft.y, (float)(bottomRight.x - topLeft.x), (float)(bottomRight.y - topLeft.y)};
 }
 
 void paintFace(juce::Graphics& g, juce::Rectangle<float> window, bool lit)
 {
-    const auto pivot = artlayout::designToMeterPixels(artlayout::needlePivot.toDouble()).toFloat();
+    const auto pivot = art_layout::designToMeterPixels(art_layout::needlePivot.toDouble()).toFloat();
 
     // Cream card, lit from below by the meter lamp (or left dark).
     const juce::Colour centreColour = lit ? juce::Colour(0xfffff0c4) : juce::Colour(0xffa59b84);
@@ -48,7 +48,7 @@ void paintFace(juce::Graphics& g, juce::Rectangle<float> window, bool lit)
     for (int y = (int)window.getY(); y < (int)window.getBottom(); ++y)
         for (int x = (int)window.getX(); x < (int)window.getRight(); ++x)
         {
-            const float n = artnoise::white(0x0dd5eedu, x, y);
+            const float n = art_noise::white(0x0dd5eedu, x, y);
             g.setColour(n > 0 ? juce::Colours::white.withAlpha(0.05f * n) : juce::Colours::black.withAlpha(-0.05f * n));
             g.fillRect(x, y, 1, 1);
         }
@@ -107,20 +107,20 @@ void paintScale(juce::Graphics& g)
                    t.major ? 2.4f : 1.5f);
 
         if (t.figure != nullptr)
-            artdraw::textAt(g, t.figure, onRay(t.dB, figureRadius), artdraw::figureFont(15.0f).boldened(), colour);
+            art_draw::textAt(g, t.figure, onRay(t.dB, figureRadius), art_draw::figureFont(15.0f).boldened(), colour);
     }
 
     // Signs just beyond the ends of the scale, outside the needle's swing.
     auto beyondTheSwing = [](double degrees, double radius)
     {
         const double a = juce::degreesToRadians(degrees);
-        return artlayout::designToMeterPixels(
-                   {artlayout::needlePivot.x + radius * std::cos(a), artlayout::needlePivot.y + radius * std::sin(a)})
+        return art_layout::designToMeterPixels(
+                   {art_layout::needlePivot.x + radius * std::cos(a), art_layout::needlePivot.y + radius * std::sin(a)})
             .toFloat();
     };
-    artdraw::textAt(g, juce::String::fromUTF8("\xe2\x88\x92"), beyondTheSwing(-136.0, 236.0),
-                    artdraw::figureFont(22.0f), ink);
-    artdraw::textAt(g, "+", beyondTheSwing(-44.0, 236.0), artdraw::figureFont(22.0f), red);
+    art_draw::textAt(g, juce::String::fromUTF8("\xe2\x88\x92"), beyondTheSwing(-136.0, 236.0),
+                    art_draw::figureFont(22.0f), ink);
+    art_draw::textAt(g, "+", beyondTheSwing(-44.0, 236.0), art_draw::figureFont(22.0f), red);
 
     // Percentage scale under the arc, on the same rays (100 % at 0 dB).
     for (const int percent : {20, 40, 60, 80, 100})
@@ -128,19 +128,19 @@ void paintScale(juce::Graphics& g)
         const double dB = 20.0 * std::log10(percent / 100.0);
         g.setColour(ink.withAlpha(0.8f));
         g.drawLine({onRay(dB, percentRadius + 6.0), onRay(dB, percentRadius + 12.0)}, 1.2f);
-        artdraw::textAt(g, juce::String(percent), onRay(dB, percentRadius - 6.0), artdraw::figureFont(10.0f),
+        art_draw::textAt(g, juce::String(percent), onRay(dB, percentRadius - 6.0), art_draw::figureFont(10.0f),
                         ink.withAlpha(0.8f));
     }
 
-    artdraw::textAt(g, "VU", onRay(-13.5, 150.0), artdraw::labelFont(30.0f), ink);
-    artdraw::textAt(g, "LUMADRIFT", onRay(-13.5, 122.0), artdraw::labelFont(9.5f).withExtraKerningFactor(0.25f),
+    art_draw::textAt(g, "VU", onRay(-13.5, 150.0), art_draw::labelFont(30.0f), ink);
+    art_draw::textAt(g, "LUMADRIFT", onRay(-13.5, 122.0), art_draw::labelFont(9.5f).withExtraKerningFactor(0.25f),
                     ink.withAlpha(0.7f));
 }
 
 void paintBezel(juce::Graphics& g, juce::Rectangle<float> window, bool lit)
 {
-    const juce::Rectangle<float> outer(0.0f, 0.0f, (float)artlayout::meterPixelsWide,
-                                       (float)artlayout::meterPixelsHigh);
+    const juce::Rectangle<float> outer(0.0f, 0.0f, (float)art_layout::meterPixelsWide,
+                                       (float)art_layout::meterPixelsHigh);
 
     juce::Path frame;
     frame.addRoundedRectangle(outer, 9.0f);
@@ -163,7 +163,7 @@ void paintBezel(juce::Graphics& g, juce::Rectangle<float> window, bool lit)
         rim.addRectangle(window.expanded(30.0f));
         rim.addRoundedRectangle(window, 5.0f);
         rim.setUsingNonZeroWinding(false);
-        artdraw::softShadow(g, rim, juce::Colours::black.withAlpha(lit ? 0.45f : 0.6f), 10, 0.0f, 4.0f);
+        art_draw::softShadow(g, rim, juce::Colours::black.withAlpha(lit ? 0.45f : 0.6f), 10, 0.0f, 4.0f);
 
         juce::Path glare;
         glare.startNewSubPath(window.getX(), window.getY());
@@ -181,7 +181,7 @@ void paintBezel(juce::Graphics& g, juce::Rectangle<float> window, bool lit)
 
 juce::Image renderFace(bool lampLit)
 {
-    juce::Image face(juce::Image::ARGB, artlayout::meterPixelsWide, artlayout::meterPixelsHigh, true);
+    juce::Image face(juce::Image::ARGB, art_layout::meterPixelsWide, art_layout::meterPixelsHigh, true);
     juce::Graphics g(face);
     const auto window = windowInPixels();
 
@@ -194,4 +194,4 @@ juce::Image renderFace(bool lampLit)
     paintBezel(g, window, lampLit);
     return face;
 }
-} // namespace artmeter
+} // namespace art_meter

@@ -10,11 +10,11 @@
 
 #include <cmath>
 
-namespace artpanel
+namespace art_panel
 {
 namespace
 {
-using namespace artlayout;
+using namespace art_layout;
 
 const juce::Colour printColour(0xffe9e3d2);
 const juce::Colour figureColour(0xffc9c3b2);
@@ -30,10 +30,10 @@ void paintMaterial(juce::Image& image)
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const float fx = (float)x, fy = (float)y;
-            const float brush = 0.030f * artnoise::smooth(0xb5a1u, fx, fy, 260.0f, 1.0f)
-                                + 0.018f * artnoise::smooth(0xb5a2u, fx, fy, 37.0f, 1.0f);
-            const float grain = 0.018f * artnoise::white(0x9a1au, x, y);
-            const float cloud = 0.025f * artnoise::smooth(0xc10du, fx, fy, 300.0f, 220.0f);
+            const float brush = 0.030f * art_noise::smooth(0xb5a1u, fx, fy, 260.0f, 1.0f)
+                                + 0.018f * art_noise::smooth(0xb5a2u, fx, fy, 37.0f, 1.0f);
+            const float grain = 0.018f * art_noise::white(0x9a1au, x, y);
+            const float cloud = 0.025f * art_noise::smooth(0xc10du, fx, fy, 300.0f, 220.0f);
             const float dx = (fx - 0.28f * w) / (1.05f * w), dy = (fy - 0.05f * h) / (1.3f * h);
             const float light = 0.80f + 0.32f * std::exp(-(dx * dx + dy * dy) * 2.2f);
             const float k = light * (1.0f + brush + grain + cloud);
@@ -52,14 +52,14 @@ void paintSection(juce::Graphics& g, juce::Rectangle<float> r, const juce::Strin
     g.setColour(juce::Colour(0x26ffffff));
     g.drawRoundedRectangle(frame.translated(0.9f, 1.2f), 12.0f, 1.0f);
 
-    const auto font = artdraw::labelFont(15.0f).withExtraKerningFactor(0.22f);
+    const auto font = art_draw::labelFont(15.0f).withExtraKerningFactor(0.22f);
     const float titleWidth = font.getStringWidthFloat(title) + 26.0f;
     const auto tab = juce::Rectangle<float>(titleX, frame.getY() - 10.0f, titleWidth, 20.0f);
     g.setColour(juce::Colour(0xff1b1a18));
     g.fillRoundedRectangle(tab, 4.0f);
     g.setColour(juce::Colour(0x30ffffff));
     g.drawRoundedRectangle(tab, 4.0f, 0.8f);
-    artdraw::textAt(g, title, tab.getCentre(), font, accent);
+    art_draw::textAt(g, title, tab.getCentre(), font, accent);
 }
 
 /** The soft shadow a knob casts on the panel. */
@@ -68,8 +68,8 @@ void paintKnobShadow(juce::Graphics& g, juce::Point<float> centre)
     const float radius = knobArtRadius();
     juce::Path disc;
     disc.addEllipse(juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(centre));
-    artdraw::softShadow(g, disc, juce::Colours::black.withAlpha(0.75f), 16, 6.0f, 10.0f);
-    artdraw::softShadow(g, disc, juce::Colours::black.withAlpha(0.55f), 5, 1.0f, 2.0f);
+    art_draw::softShadow(g, disc, juce::Colours::black.withAlpha(0.75f), 16, 6.0f, 10.0f);
+    art_draw::softShadow(g, disc, juce::Colours::black.withAlpha(0.55f), 5, 1.0f, 2.0f);
 }
 
 enum class Scale
@@ -108,15 +108,15 @@ void paintKnobScale(juce::Graphics& g, const Knob& knob, Scale scale, const juce
             figure = "+";
 
         if (figure.isNotEmpty())
-            artdraw::textAt(g, figure, c + d * figureRadius,
-                            artdraw::figureFont(scale == Scale::plusMinus && i != 10 ? 19.0f : 14.0f), figureColour);
+            art_draw::textAt(g, figure, c + d * figureRadius,
+                            art_draw::figureFont(scale == Scale::plusMinus && i != 10 ? 19.0f : 14.0f), figureColour);
     }
 
-    artdraw::textAt(g, knob.label, {c.x, c.y - figureRadius - 24.0f},
-                    artdraw::labelFont(19.0f).withExtraKerningFactor(0.08f), printColour);
+    art_draw::textAt(g, knob.label, {c.x, c.y - figureRadius - 24.0f},
+                    art_draw::labelFont(19.0f).withExtraKerningFactor(0.08f), printColour);
 
     if (caption.isNotEmpty())
-        artdraw::textAt(g, caption, {c.x, c.y + figureRadius - 2.0f}, artdraw::figureFont(12.5f), figureColour);
+        art_draw::textAt(g, caption, {c.x, c.y + figureRadius - 2.0f}, art_draw::figureFont(12.5f), figureColour);
 }
 
 /** Soft shadow and a recess line under a switch picture. */
@@ -124,7 +124,7 @@ void paintSwitchSeat(juce::Graphics& g, juce::Rectangle<float> r)
 {
     juce::Path seat;
     seat.addRoundedRectangle(r.reduced(4.0f), 6.0f);
-    artdraw::softShadow(g, seat, juce::Colours::black.withAlpha(0.6f), 10, 3.0f, 6.0f);
+    art_draw::softShadow(g, seat, juce::Colours::black.withAlpha(0.6f), 10, 3.0f, 6.0f);
 }
 
 void paintFaderSlot(juce::Graphics& g)
@@ -166,26 +166,26 @@ void paintFaderSlot(juce::Graphics& g)
         g.setColour(major ? printColour : figureColour);
         g.drawLine(faderX - 60.0f, y, faderX - (major ? 44.0f : 48.0f), y, major ? 2.0f : 1.4f);
         g.drawLine(faderX + 44.0f, y, faderX + 60.0f, y, major ? 2.0f : 1.4f);
-        artdraw::textAt(g, text, {faderX - 78.0f, y}, artdraw::figureFont(14.0f), major ? printColour : figureColour);
+        art_draw::textAt(g, text, {faderX - 78.0f, y}, art_draw::figureFont(14.0f), major ? printColour : figureColour);
     };
 
     for (const auto& m : marks)
         markAt(faderCapCentreY(faderValueForDb(m.dB)), m.text, m.dB == 0.0f);
 
     markAt(faderCapCentreY(0.0f), juce::String::fromUTF8("\xe2\x88\x9e"), false);
-    artdraw::textAt(g, "dB", {faderX - 78.0f, top - 34.0f}, artdraw::figureFont(12.5f), figureColour);
-    artdraw::textAt(g, "OUTPUT", {faderX, top - 62.0f}, artdraw::labelFont(19.0f).withExtraKerningFactor(0.08f),
+    art_draw::textAt(g, "dB", {faderX - 78.0f, top - 34.0f}, art_draw::figureFont(12.5f), figureColour);
+    art_draw::textAt(g, "OUTPUT", {faderX, top - 62.0f}, art_draw::labelFont(19.0f).withExtraKerningFactor(0.08f),
                     printColour);
 }
 
 void paintProductName(juce::Graphics& g)
 {
-    artdraw::textAt(g, "KA", {78.0f, 74.0f}, artdraw::labelFont(54.0f), accent);
-    g.setFont(artdraw::labelFont(58.0f).withExtraKerningFactor(0.02f));
+    art_draw::textAt(g, "KA", {78.0f, 74.0f}, art_draw::labelFont(54.0f), accent);
+    g.setFont(art_draw::labelFont(58.0f).withExtraKerningFactor(0.02f));
     g.setColour(printColour);
     g.drawText("Lumadrift", juce::Rectangle<float>(118.0f, 34.0f, 420.0f, 80.0f), juce::Justification::centredLeft,
                false);
-    g.setFont(artdraw::labelFont(14.0f).withExtraKerningFactor(0.32f));
+    g.setFont(art_draw::labelFont(14.0f).withExtraKerningFactor(0.32f));
     g.setColour(figureColour);
     g.drawText("FOUR-TRACK CASSETTE RECORDER", juce::Rectangle<float>(42.0f, 104.0f, 520.0f, 24.0f),
                juce::Justification::centredLeft, false);
@@ -193,35 +193,35 @@ void paintProductName(juce::Graphics& g)
 
 void paintLabels(juce::Graphics& g)
 {
-    const auto label = artdraw::labelFont(17.0f).withExtraKerningFactor(0.08f);
-    const auto small = artdraw::labelFont(13.0f).withExtraKerningFactor(0.1f);
+    const auto label = art_draw::labelFont(17.0f).withExtraKerningFactor(0.08f);
+    const auto small = art_draw::labelFont(13.0f).withExtraKerningFactor(0.1f);
 
     // Preamp switches.
-    artdraw::textAt(g, "DRIVE TYPE", {gainModeSwitch.getCentreX(), gainModeSwitch.getY() - 16.0f}, label, printColour);
-    artdraw::textAt(g, "AUTO GAIN", {autoGainSwitch.getCentreX(), autoGainSwitch.getY() - 16.0f}, label, printColour);
+    art_draw::textAt(g, "DRIVE TYPE", {gainModeSwitch.getCentreX(), gainModeSwitch.getY() - 16.0f}, label, printColour);
+    art_draw::textAt(g, "AUTO GAIN", {autoGainSwitch.getCentreX(), autoGainSwitch.getY() - 16.0f}, label, printColour);
 
     // Tape transport switches: the two positions at the ends, the name between.
     const float belowSwitch = tapeInSwitch.getBottom() + 17.0f;
-    artdraw::textAt(g, "STOP", {tapeInSwitch.getX() + 26.0f, belowSwitch}, small, figureColour);
-    artdraw::textAt(g, "TAPE", {tapeInSwitch.getCentreX(), belowSwitch}, small, printColour);
-    artdraw::textAt(g, "REC", {tapeInSwitch.getRight() - 26.0f, belowSwitch}, small, juce::Colour(0xffe0503a));
-    artdraw::textAt(g, juce::String::fromUTF8("3\xc2\xbe"), {speedSwitch.getX() + 24.0f, belowSwitch},
-                    artdraw::figureFont(15.0f), figureColour);
-    artdraw::textAt(g, "SPEED  IPS", {speedSwitch.getCentreX(), belowSwitch}, small, printColour);
-    artdraw::textAt(g, juce::String::fromUTF8("1\xe2\x85\x9e"), {speedSwitch.getRight() - 24.0f, belowSwitch},
-                    artdraw::figureFont(15.0f), figureColour);
+    art_draw::textAt(g, "STOP", {tapeInSwitch.getX() + 26.0f, belowSwitch}, small, figureColour);
+    art_draw::textAt(g, "TAPE", {tapeInSwitch.getCentreX(), belowSwitch}, small, printColour);
+    art_draw::textAt(g, "REC", {tapeInSwitch.getRight() - 26.0f, belowSwitch}, small, juce::Colour(0xffe0503a));
+    art_draw::textAt(g, juce::String::fromUTF8("3\xc2\xbe"), {speedSwitch.getX() + 24.0f, belowSwitch},
+                    art_draw::figureFont(15.0f), figureColour);
+    art_draw::textAt(g, "SPEED  IPS", {speedSwitch.getCentreX(), belowSwitch}, small, printColour);
+    art_draw::textAt(g, juce::String::fromUTF8("1\xe2\x85\x9e"), {speedSwitch.getRight() - 24.0f, belowSwitch},
+                    art_draw::figureFont(15.0f), figureColour);
 
     // Output buttons and power.
-    artdraw::textAt(g, juce::String::fromUTF8("TAPE TYPE II \xc2\xb7 CrO2"),
+    art_draw::textAt(g, juce::String::fromUTF8("TAPE TYPE II \xc2\xb7 CrO2"),
                     {typeButton.getCentreX(), typeButton.getY() - 16.0f}, label, printColour);
-    artdraw::textAt(g, "DBX NR", {dbxButton.getCentreX(), dbxButton.getY() - 16.0f}, label, printColour);
-    artdraw::textAt(g, "POWER", {powerSwitch.getCentreX(), powerSwitch.getBottom() + 15.0f}, label, printColour);
+    art_draw::textAt(g, "DBX NR", {dbxButton.getCentreX(), dbxButton.getY() - 16.0f}, label, printColour);
+    art_draw::textAt(g, "POWER", {powerSwitch.getCentreX(), powerSwitch.getBottom() + 15.0f}, label, printColour);
 }
 } // namespace
 
 float knobArtRadius()
 {
-    return artknob::silhouetteRadius / photoScale;
+    return art_knob::silhouetteRadius / photoScale;
 }
 
 juce::Image renderPanel()
@@ -237,7 +237,7 @@ juce::Image renderPanel()
     // The meter fills the output section's corner: its title sits beside it.
     paintSection(g, outputSection, "OUTPUT", meterFace.getRight() + 8.0f);
     paintProductName(g);
-    artcassette::paintCompartment(g, {960.0f, 14.0f, 236.0f, 122.0f});
+    art_cassette::paintCompartment(g, {960.0f, 14.0f, 236.0f, 122.0f});
 
     for (const auto* knob :
          {&trimKnob, &eqHighKnob, &driveKnob, &flutterKnob, &eqLowKnob, &ageKnob, &biasKnob, &ghostKnob})
@@ -258,13 +258,13 @@ juce::Image renderPanel()
 
     paintFaderSlot(g);
     paintLabels(g);
-    artdraw::textAt(g, "KESTROVAN AUDIO", {faderX, 842.0f}, artdraw::labelFont(12.0f).withExtraKerningFactor(0.3f),
+    art_draw::textAt(g, "KESTROVAN AUDIO", {faderX, 842.0f}, art_draw::labelFont(12.0f).withExtraKerningFactor(0.3f),
                     figureColour.withAlpha(0.7f));
 
     for (const auto p : {juce::Point<float>(24.0f, 24.0f), juce::Point<float>(1366.0f, 24.0f),
                          juce::Point<float>(2068.0f, 852.0f), juce::Point<float>(1410.0f, 852.0f)})
-        artdraw::screw(g, p, 9.0f, 0.4f + p.x * 0.01f);
+        art_draw::screw(g, p, 9.0f, 0.4f + p.x * 0.01f);
 
     return panel;
 }
-} // namespace artpanel
+} // namespace art_panel

@@ -8,7 +8,7 @@
 // how the drawn controls move. The pictures are painted to agree with the
 // window's layout: each printed label, scale and slot lands where the window
 // puts its control.
-namespace artlayout
+namespace art_layout
 {
 /** Pixels per design unit of the panel photograph and of the knob frames. */
 inline constexpr float photoScale = 1.2f;
@@ -110,4 +110,4 @@ inline juce::Point<float> directionFromUp(float angle) noexcept
 {
     return {std::sin(angle), -std::cos(angle)};
 }
-} // namespace artlayout
+} // namespace art_layout

@@ -5,7 +5,7 @@
 
 // Reproducible noise for the textures: a pure function of the seed and the
 // integer lattice point, so every run and every machine paints the same grain.
-namespace artnoise
+namespace art_noise
 {
 /** A well-mixed 32-bit hash of a lattice point (integer finaliser of murmur3). */
 inline std::uint32_t hash(std::uint32_t seed, std::int32_t x, std::int32_t y) noexcept
@@ -40,4 +40,4 @@ inline float smooth(std::uint32_t seed, float x, float y, float cellX, float cel
     const float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
     return top + (bottom - top) * ty;
 }
-} // namespace artnoise
+} // namespace art_noise

@@ -2,7 +2,7 @@
 
 #include "ArtDrawing.h"
 
-namespace artswitch
+namespace art_switch
 {
 namespace
 {
@@ -20,7 +20,7 @@ void plate(juce::Graphics& g, juce::Rectangle<float> r, float corner)
 {
     juce::Path outline;
     outline.addRoundedRectangle(r, corner);
-    artdraw::softShadow(g, outline, juce::Colours::black.withAlpha(0.7f), 6, 1.0f, 3.0f);
+    art_draw::softShadow(g, outline, juce::Colours::black.withAlpha(0.7f), 6, 1.0f, 3.0f);
     g.setGradientFill(juce::ColourGradient(plateLight, r.getX(), r.getY(), plateDark, r.getX(), r.getBottom(), false));
     g.fillPath(outline);
     g.setColour(juce::Colour(0x38ffffff));
@@ -41,7 +41,7 @@ void slot(juce::Graphics& g, juce::Rectangle<float> r)
     rim.setUsingNonZeroWinding(false);
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(r.toNearestInt());
-    artdraw::softShadow(g, rim, juce::Colours::black, 5, 0.0f, 2.0f);
+    art_draw::softShadow(g, rim, juce::Colours::black, 5, 0.0f, 2.0f);
 }
 
 /** A cut groove: a dark line, and the light catching its far edge. */
@@ -58,7 +58,7 @@ void sliderBlock(juce::Graphics& g, juce::Rectangle<float> r, bool ridgesAcross)
 {
     juce::Path outline;
     outline.addRoundedRectangle(r, 3.0f);
-    artdraw::softShadow(g, outline, juce::Colours::black.withAlpha(0.8f), 5, 1.0f, 3.0f);
+    art_draw::softShadow(g, outline, juce::Colours::black.withAlpha(0.8f), 5, 1.0f, 3.0f);
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xffd9d6cf), r.getX(), r.getY(), juce::Colour(0xff77746d),
                                            r.getRight(), r.getBottom(), false));
     g.fillPath(outline);
@@ -92,9 +92,9 @@ juce::Image verticalSlide(int w, int h, bool up, const char* topWord, const char
     const auto body = juce::Rectangle<float>((float)w, (float)h).reduced(6.0f, 5.0f);
     plate(g, body, 7.0f);
 
-    artdraw::textAt(g, topWord, {body.getCentreX(), body.getY() + 17.0f}, artdraw::labelFont(15.0f),
+    art_draw::textAt(g, topWord, {body.getCentreX(), body.getY() + 17.0f}, art_draw::labelFont(15.0f),
                     printed.withAlpha(up ? 1.0f : 0.55f));
-    artdraw::textAt(g, bottomWord, {body.getCentreX(), body.getBottom() - 17.0f}, artdraw::labelFont(15.0f),
+    art_draw::textAt(g, bottomWord, {body.getCentreX(), body.getBottom() - 17.0f}, art_draw::labelFont(15.0f),
                     printed.withAlpha(up ? 0.55f : 1.0f));
 
     const auto track = juce::Rectangle<float>(26.0f, body.getHeight() - 96.0f)
@@ -106,7 +106,7 @@ juce::Image verticalSlide(int w, int h, bool up, const char* topWord, const char
                                                                : track.getBottom() - blockH * 0.5f + 4.0f});
     sliderBlock(g, block, false);
 
-    artdraw::lamp(g, {body.getCentreX(), body.getY() + 40.0f}, 6.0f, lampColour, up);
+    art_draw::lamp(g, {body.getCentreX(), body.getY() + 40.0f}, 6.0f, lampColour, up);
     return image;
 }
 } // namespace
@@ -122,7 +122,7 @@ juce::Image renderBigButton(bool on)
     const auto key = body.reduced(7.0f, 7.0f).withTrimmedLeft(34.0f).translated(on ? 0.0f : -1.0f, on ? 1.0f : -1.0f);
     juce::Path keyShape;
     keyShape.addRoundedRectangle(key, 4.0f);
-    artdraw::softShadow(g, keyShape, juce::Colours::black.withAlpha(on ? 0.5f : 0.9f), on ? 2 : 6, 0.0f,
+    art_draw::softShadow(g, keyShape, juce::Colours::black.withAlpha(on ? 0.5f : 0.9f), on ? 2 : 6, 0.0f,
                         on ? 1.0f : 3.0f);
     g.setGradientFill(juce::ColourGradient(on ? juce::Colour(0xff38362f) : juce::Colour(0xff6a675f), key.getX(),
                                            key.getY(), on ? juce::Colour(0xff23221f) : juce::Colour(0xff2e2c28),
@@ -138,7 +138,7 @@ juce::Image renderBigButton(bool on)
         g.drawLine(key.getX() + 22.0f, y, key.getRight() - 22.0f, y, 1.2f);
     }
 
-    artdraw::lamp(g, {body.getX() + 20.0f, body.getCentreY()}, 7.0f, lampAmber, on);
+    art_draw::lamp(g, {body.getX() + 20.0f, body.getCentreY()}, 7.0f, lampAmber, on);
     return image;
 }
 
@@ -181,9 +181,9 @@ juce::Image renderPowerSwitch(bool on)
     const auto body = juce::Rectangle<float>(147.0f, 192.0f).reduced(8.0f, 6.0f);
     plate(g, body, 9.0f);
 
-    artdraw::textAt(g, "ON", {body.getCentreX(), body.getY() + 20.0f}, artdraw::labelFont(17.0f),
+    art_draw::textAt(g, "ON", {body.getCentreX(), body.getY() + 20.0f}, art_draw::labelFont(17.0f),
                     printed.withAlpha(on ? 1.0f : 0.55f));
-    artdraw::textAt(g, "OFF", {body.getCentreX(), body.getBottom() - 20.0f}, artdraw::labelFont(17.0f),
+    art_draw::textAt(g, "OFF", {body.getCentreX(), body.getBottom() - 20.0f}, art_draw::labelFont(17.0f),
                     printed.withAlpha(on ? 0.55f : 1.0f));
 
     // Bat-handle toggle: a hex nut, a chrome collar and a tapered lever
@@ -191,7 +191,7 @@ juce::Image renderPowerSwitch(bool on)
     const juce::Point<float> pivot(body.getCentreX(), body.getCentreY() + 4.0f);
     juce::Path nut;
     nut.addPolygon(pivot, 6, 30.0f, juce::MathConstants<float>::pi / 6.0f);
-    artdraw::softShadow(g, nut, juce::Colours::black, 8, 2.0f, 4.0f);
+    art_draw::softShadow(g, nut, juce::Colours::black, 8, 2.0f, 4.0f);
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xffc9c6bf), pivot.x - 30.0f, pivot.y - 30.0f,
                                            juce::Colour(0xff3e3c39), pivot.x + 30.0f, pivot.y + 30.0f, false));
     g.fillPath(nut);
@@ -214,7 +214,7 @@ juce::Image renderPowerSwitch(bool on)
     lever.lineTo(tip.x + 4.0f, tip.y);
     lever.lineTo(tip.x - 4.0f, tip.y);
     lever.closeSubPath();
-    artdraw::softShadow(g, lever, juce::Colours::black.withAlpha(0.8f), 6, 6.0f, on ? 10.0f : 5.0f);
+    art_draw::softShadow(g, lever, juce::Colours::black.withAlpha(0.8f), 6, 6.0f, on ? 10.0f : 5.0f);
     juce::ColourGradient chrome(juce::Colour(0xff8a8781), pivot.x - 6.5f, pivot.y, juce::Colour(0xff5c5a56),
                                 pivot.x + 6.5f, pivot.y, false);
     chrome.addColour(0.3, juce::Colours::white);
@@ -225,12 +225,12 @@ juce::Image renderPowerSwitch(bool on)
     const auto ball = juce::Rectangle<float>(15.0f, 15.0f).withCentre(tip);
     juce::Path ballShape;
     ballShape.addEllipse(ball);
-    artdraw::softShadow(g, ballShape, juce::Colours::black.withAlpha(0.7f), 5, 5.0f, on ? 9.0f : 4.0f);
+    art_draw::softShadow(g, ballShape, juce::Colours::black.withAlpha(0.7f), 5, 5.0f, on ? 9.0f : 4.0f);
     g.setGradientFill(juce::ColourGradient(juce::Colours::white, ball.getX() + 4.0f, ball.getY() + 3.0f,
                                            juce::Colour(0xff5a5854), ball.getRight(), ball.getBottom(), true));
     g.fillEllipse(ball);
 
-    artdraw::lamp(g, {body.getRight() - 20.0f, body.getY() + 20.0f}, 7.0f, lampRed, on);
+    art_draw::lamp(g, {body.getRight() - 20.0f, body.getY() + 20.0f}, 7.0f, lampRed, on);
     return image;
 }
 
@@ -241,7 +241,7 @@ juce::Image renderFaderCap()
     const auto cap = juce::Rectangle<float>(84.0f, 58.0f).withCentre({100.0f, 100.0f});
     juce::Path capShape;
     capShape.addRoundedRectangle(cap, 6.0f);
-    artdraw::softShadow(g, capShape, juce::Colours::black.withAlpha(0.9f), 12, 3.0f, 8.0f);
+    art_draw::softShadow(g, capShape, juce::Colours::black.withAlpha(0.9f), 12, 3.0f, 8.0f);
 
     // Two sloped faces meeting at a ridge: the upper one catches the light,
     // both carry fine grip grooves.
@@ -268,4 +268,4 @@ juce::Image renderFaderCap()
     g.fillRect(juce::Rectangle<float>(cap.getWidth() - 8.0f, 3.0f).withCentre(cap.getCentre()));
     return image;
 }
-} // namespace artswitch
+} // namespace art_switch

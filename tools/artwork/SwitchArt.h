@@ -4,7 +4,7 @@
 
 // The switch pictures (one pixel per design unit, except the power switch at
 // 1.2) and the output fader's cap. Each pair differs plainly between its states.
-namespace artswitch
+namespace art_switch
 {
 /** TYPE and DBX push button, 215 x 55: off dark, on pressed in with its lamp lit. */
 juce::Image renderBigButton(bool on);
@@ -18,4 +18,4 @@ juce::Image renderAutoSwitch(bool on);
 juce::Image renderPowerSwitch(bool on);
 /** Output fader cap, 200 x 200. */
 juce::Image renderFaderCap();
-} // namespace artswitch
+} // namespace art_switch
