@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -50,6 +51,9 @@ inline ChildResult runInChild(const std::function<bool(std::string& message)>& b
     if (::pipe(channel) != 0)
         return {Outcome::failed, "no pipe"};
 
+    // What the parent printed but has not yet written would be written twice,
+    // once more by the child when it ends.
+    std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child < 0)
         return {Outcome::failed, "no fork"};
