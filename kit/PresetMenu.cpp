@@ -42,7 +42,16 @@ void BottomStrip::showPresetMenu()
                        [safeThis = juce::Component::SafePointer<BottomStrip>(this), factoryCount](int result)
                        {
                            if (auto* strip = safeThis.getComponent())
+                           {
+                               // The menu was a window of its own. Where no window manager
+                               // keeps its pixels, what it covered comes back through the
+                               // server's expose event, which the framework can read off the
+                               // connection while it paints and then leave unhandled until
+                               // the next input arrives: the menu's picture would stay on
+                               // screen. Paint the window again instead of waiting for it.
+                               strip->getTopLevelComponent()->repaint();
                                strip->handleMenuResult(result, factoryCount);
+                           }
                        });
 }
 

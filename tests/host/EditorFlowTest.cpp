@@ -197,8 +197,9 @@ struct Flows : EditorWindow
         // The menu lights the row under the pointer (or its trash icon).
         ASSERT_TRUE(waitUntil([&] { return differingPixels(unlit, x_server::grab(menu), unlit.getBounds()) > 0; },
                               "the menu to light what is under the pointer"));
+        const auto lit = x_server::grab(menu);
         if (screenshotName.isNotEmpty())
-            saveScreenshot(x_server::grab(menu), screenshotName);
+            saveScreenshot(lit, screenshotName);
 
         // The framework takes a button release in the first quarter second
         // after a menu opened for the end of the click that opened it, and
@@ -216,6 +217,12 @@ struct Flows : EditorWindow
                 return std::find(shown.begin(), shown.end(), menu) == shown.end();
             },
             "the preset menu to close"));
+        // Without a window manager the server leaves the menu's picture on
+        // screen until the editor paints the area again; it must not wait
+        // for the pointer to move.
+        const int menuArea = menu.getWidth() * menu.getHeight();
+        ASSERT_TRUE(waitUntil([&] { return differingPixels(lit, x_server::grab(menu), lit.getBounds()) * 2 > menuArea; },
+                              "the editor to paint where the menu was"));
     }
 
     juce::Point<int> stripControl(juce::Rectangle<int> (*bounds)(const ka::BottomStrip&)) const
