@@ -90,7 +90,7 @@ public:
 
     bool waitFor(Instance& instance, const std::function<bool()>& condition, const std::string& what)
     {
-        const bool met = xinput::waitFor(condition, [&] { instance.pumpMainThread(1); }, what);
+        const bool met = x_test_input::waitFor(condition, [&] { instance.pumpMainThread(1); }, what);
         if (!met)
             ADD_FAILURE() << "gave up waiting for " << what;
         return met;
@@ -246,11 +246,11 @@ TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
     const auto bypass = instance.idOf("Bypass");
     const auto click = [&](int x, int y)
     {
-        xinput::moveTo(host.display, x, y);
+        x_test_input::moveTo(host.display, x, y);
         instance.pumpMainThread(3);
-        xinput::leftButton(host.display, true);
+        x_test_input::leftButton(host.display, true);
         instance.pumpMainThread(3);
-        xinput::leftButton(host.display, false);
+        x_test_input::leftButton(host.display, false);
     };
     for (const double expected : {1.0, 0.0})
     {
@@ -258,16 +258,16 @@ TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
         ASSERT_TRUE(host.waitFor(instance, [&] { return instance.value(bypass) == expected; }, "the power switch to move"));
     }
 
-    const auto before = xinput::mappedTopLevelWindows(host.display);
-    const auto isNew = [&](const xinput::WindowArea& w)
+    const auto before = x_test_input::mappedTopLevelWindows(host.display);
+    const auto isNew = [&](const x_test_input::WindowArea& w)
     { return std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.id == w.id; }); };
     click(100, top + 412); // the preset name
-    xinput::WindowArea menu;
+    x_test_input::WindowArea menu;
     ASSERT_TRUE(host.waitFor(
         instance,
         [&]
         {
-            for (const auto& w : xinput::mappedTopLevelWindows(host.display))
+            for (const auto& w : x_test_input::mappedTopLevelWindows(host.display))
                 if (isNew(w))
                     menu = w;
             return menu.id != 0 && host.pixel(menu.x + menu.width - 8, menu.y + menu.height - 8) == 0x1c1c1e;
@@ -278,7 +278,7 @@ TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
     // "Save as..." is the last row; the framework ignores a release in the
     // menu's first quarter second (the end of the click that opened it).
     const int saveAsX = menu.x + 60, saveAsY = menu.y + menu.height - 16;
-    xinput::moveTo(host.display, saveAsX, saveAsY);
+    x_test_input::moveTo(host.display, saveAsX, saveAsY);
     ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel(menu.x + menu.width - 6, saveAsY) == 0xe49631; },
                              "the menu to light \"Save as...\""));
     host.waitFor(instance, [&] { return std::chrono::steady_clock::now() - opened > std::chrono::milliseconds(300); },
@@ -287,8 +287,8 @@ TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
     ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel((945 - 260) / 2 + 4, top + 304 + 60) == 0x1c1c1e; },
                              "the save dialog to open"));
 
-    xinput::typeText(host.display, "My Mix");
-    xinput::tapKey(host.display, XK_Return);
+    x_test_input::typeText(host.display, "My Mix");
+    x_test_input::tapKey(host.display, XK_Return);
     EXPECT_TRUE(host.waitFor(instance, [&] { return std::filesystem::exists(preset); }, "\"My Mix\" to be saved"));
     EXPECT_EQ(instance.value(bypass), 0.0) << "Return reached the power switch";
 

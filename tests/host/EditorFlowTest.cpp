@@ -21,7 +21,7 @@
 #include "PresetStorage.h"
 #include "XServerAccess.h"
 
-using namespace editorwindow;
+using namespace editor_window;
 
 namespace
 {

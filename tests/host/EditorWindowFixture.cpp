@@ -4,7 +4,7 @@
 #include "XServerAccess.h"
 #include "XTestInput.h"
 
-namespace editorwindow
+namespace editor_window
 {
 namespace
 {
@@ -18,7 +18,7 @@ void pump(int milliseconds)
 
 bool waitUntil(const std::function<bool()>& condition, const std::string& what)
 {
-    const bool met = xinput::waitFor(condition, [] { pump(5); }, what);
+    const bool met = x_test_input::waitFor(condition, [] { pump(5); }, what);
     if (!met)
         ADD_FAILURE() << "gave up waiting for " << what;
     return met;
@@ -138,4 +138,4 @@ int EditorWindow::differingPixels(const juce::Image& a, const juce::Image& b, ju
                 ++count;
     return count;
 }
-} // namespace editorwindow
+} // namespace editor_window

@@ -10,7 +10,7 @@
 
 #include "LoadedPlugin.h"
 
-namespace editorwindow
+namespace editor_window
 {
 inline constexpr int stripHeight = 32;
 
@@ -73,4 +73,4 @@ struct EditorWindow : testing::Test
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
-} // namespace editorwindow
+} // namespace editor_window

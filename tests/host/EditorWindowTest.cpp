@@ -6,7 +6,7 @@
 #include "EditorWindowFixture.h"
 #include "XServerAccess.h"
 
-using namespace editorwindow;
+using namespace editor_window;
 
 namespace
 {

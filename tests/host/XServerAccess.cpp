@@ -52,28 +52,28 @@ Display* display()
 
 void moveTo(juce::Point<int> screenPoint)
 {
-    xinput::moveTo(display(), screenPoint.x, screenPoint.y);
+    x_test_input::moveTo(display(), screenPoint.x, screenPoint.y);
 }
 
 void leftButton(bool down)
 {
-    xinput::leftButton(display(), down);
+    x_test_input::leftButton(display(), down);
 }
 
 void tapKey(unsigned long keySymbol)
 {
-    xinput::tapKey(display(), (KeySym)keySymbol);
+    x_test_input::tapKey(display(), (KeySym)keySymbol);
 }
 
 void type(const std::string& text)
 {
-    xinput::typeText(display(), text);
+    x_test_input::typeText(display(), text);
 }
 
 std::vector<juce::Rectangle<int>> topLevelWindows()
 {
     std::vector<juce::Rectangle<int>> areas;
-    for (const auto& w : xinput::mappedTopLevelWindows(display()))
+    for (const auto& w : x_test_input::mappedTopLevelWindows(display()))
         areas.push_back({w.x, w.y, w.width, w.height});
     return areas;
 }

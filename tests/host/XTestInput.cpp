@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace xinput
+namespace x_test_input
 {
 namespace
 {
@@ -116,4 +116,4 @@ bool waitFor(const std::function<bool()>& condition, const std::function<void()>
     }
     return true;
 }
-} // namespace xinput
+} // namespace x_test_input

@@ -9,7 +9,7 @@
 // Real input through the X server's XTEST extension, and what the server knows
 // about top-level windows, for tests that drive a plug-in's window the way a
 // person does. Plain Xlib, so that hosts with and without the framework share it.
-namespace xinput
+namespace x_test_input
 {
 /** Moves the pointer to a point of the screen. */
 void moveTo(Display*, int x, int y);
@@ -36,4 +36,4 @@ std::vector<WindowArea> mappedTopLevelWindows(Display*);
     that a broken build fails with a message instead of hanging; nothing waits
     for a time to pass. On giving up it reports `what` and returns false. */
 bool waitFor(const std::function<bool()>& condition, const std::function<void()>& pump, const std::string& what);
-} // namespace xinput
+} // namespace x_test_input

@@ -485,5 +485,5 @@ TEST(HostileHost, CarelessBlockSizes)
 
 int main(int argc, char** argv)
 {
-    return rawvst3::runTestsOnModule(argc, argv, modulePath, "path of the built module");
+    return raw_vst3::runTestsOnModule(argc, argv, modulePath, "path of the built module");
 }

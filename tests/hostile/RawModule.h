@@ -76,7 +76,7 @@ public:
     std::size_t position = 0;
 };
 
-using rawvst3::query;
+using raw_vst3::query;
 
 // One loaded module with its factory; everything is left to process exit.
 class LoadedModule
@@ -102,7 +102,7 @@ struct Instance
 {
     explicit Instance(IPluginFactory& factory)
     {
-        const auto pair = rawvst3::hookUp(factory);
+        const auto pair = raw_vst3::hookUp(factory);
         component = pair.component;
         controller = pair.controller;
         if (component == nullptr || controller == nullptr)
