@@ -1,6 +1,7 @@
 #include "BottomStrip.h"
 #include "KitPalette.h"
 #include "KitText.h"
+#include "PresetMenuPlacement.h"
 
 #include <cmath>
 
@@ -30,13 +31,23 @@ void BottomStrip::showPresetMenu()
     int factoryCount = 0;
     auto menu = buildPresetMenu(factoryCount);
 
-    const auto topLeft = getScreenPosition();
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent(this)
-                             .withTargetScreenArea({topLeft.x, topLeft.y - 4, menuWidth, 4})
-                             .withPreferredPopupDirection(juce::PopupMenu::Options::PopupDirection::upwards)
-                             .withMinimumWidth(menuWidth)
-                             .withMaximumNumColumns(1);
+    auto options = juce::PopupMenu::Options()
+                       .withTargetComponent(this)
+                       .withPreferredPopupDirection(juce::PopupMenu::Options::PopupDirection::upwards)
+                       .withMinimumWidth(menuWidth)
+                       .withMaximumNumColumns(1);
+
+    // Above the strip when the menu fits there, else beside the pointer that
+    // pressed the name (the press may still be held).
+    namespace placement = preset_menu_placement;
+    const auto onScreen = getScreenBounds();
+    const float scale = menuLnf.shouldPopupMenuScaleWithTargetComponent(options)
+                            ? juce::Component::getApproximateScaleFactorForComponent(this)
+                            : 1.0f;
+    options = options.withTargetScreenArea(
+        placement::targetArea(onScreen, placement::pointerPosition(),
+                              placement::naturalHeight(menu, options, menuLnf),
+                              placement::screenAreaAround(onScreen.getTopLeft()), scale));
 
     menu.showMenuAsync(options,
                        [safeThis = juce::Component::SafePointer<BottomStrip>(this), factoryCount](int result)

@@ -146,10 +146,33 @@ struct Flows : EditorWindow
 
     // ---- the preset menu -------------------------------------------------
 
+    static constexpr juce::Point<int> presetName{100, height - stripHeight / 2};
+
     void openMenu()
     {
         windowsBeforeMenu = x_server::topLevelWindows();
-        click(*window, {100, height - stripHeight / 2});
+        click(*window, presetName);
+        ASSERT_NO_FATAL_FAILURE(waitForMenu());
+    }
+
+    /** Presses the preset name and keeps the button down until the menu shows. */
+    void pressAndHoldName()
+    {
+        windowsBeforeMenu = x_server::topLevelWindows();
+        x_server::moveTo(window->screenBounds().getPosition() + presetName);
+        pump(30);
+        x_server::leftButton(true);
+        ASSERT_NO_FATAL_FAILURE(waitForMenu());
+    }
+
+    bool menuIsOpen() const
+    {
+        const auto shown = x_server::topLevelWindows();
+        return std::find(shown.begin(), shown.end(), menu) != shown.end();
+    }
+
+    void waitForMenu()
+    {
         ASSERT_TRUE(waitUntil(
             [&]
             {
@@ -189,15 +212,22 @@ struct Flows : EditorWindow
 
     juce::Point<int> saveAsRow() const { return menuPoint(60, menu.getHeight() - border - row / 2); }
 
-    /** Clicks a point of the open menu (screen coordinates) and waits until it closes. */
-    void chooseInMenu(juce::Point<int> screenPoint, const juce::String& screenshotName = {})
+    /** Moves the pointer to a point of the open menu (screen coordinates) and
+        waits until the menu lights the row under it (or its trash icon). */
+    void pointInMenu(juce::Point<int> screenPoint, juce::Image& lit)
     {
         const auto unlit = x_server::grab(menu);
         x_server::moveTo(screenPoint);
-        // The menu lights the row under the pointer (or its trash icon).
         ASSERT_TRUE(waitUntil([&] { return differingPixels(unlit, x_server::grab(menu), unlit.getBounds()) > 0; },
                               "the menu to light what is under the pointer"));
-        const auto lit = x_server::grab(menu);
+        lit = x_server::grab(menu);
+    }
+
+    /** Clicks a point of the open menu (screen coordinates) and waits until it closes. */
+    void chooseInMenu(juce::Point<int> screenPoint, const juce::String& screenshotName = {})
+    {
+        juce::Image lit;
+        ASSERT_NO_FATAL_FAILURE(pointInMenu(screenPoint, lit));
         if (screenshotName.isNotEmpty())
             saveScreenshot(lit, screenshotName);
 
@@ -210,13 +240,7 @@ struct Flows : EditorWindow
         x_server::leftButton(true);
         pump(30);
         x_server::leftButton(false);
-        ASSERT_TRUE(waitUntil(
-            [&]
-            {
-                const auto shown = x_server::topLevelWindows();
-                return std::find(shown.begin(), shown.end(), menu) == shown.end();
-            },
-            "the preset menu to close"));
+        ASSERT_TRUE(waitUntil([&] { return !menuIsOpen(); }, "the preset menu to close"));
         // Without a window manager the server leaves the menu's picture on
         // screen until the editor paints the area again; it must not wait
         // for the pointer to move.
@@ -478,4 +502,60 @@ TEST_F(Flows, WhatAProducerDoesOnTheFirstDay)
         flow.run(*this);
         window.reset();
     }
+}
+
+// A press on the preset name, held for a moment and released where it was,
+// chooses nothing, even where the screen leaves too little room for the whole
+// menu above the strip: the edits and the modified mark stay, and the menu
+// stays open for a choice, which then works as ever. Run on a 1000 x 700
+// screen with the window at its top (its own ctest entry).
+TEST_F(Flows, AHeldPressOnThePresetNameChoosesNothing)
+{
+    namespace id = param_id;
+    const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->totalArea, juce::Rectangle<int>(0, 0, 1000, 700)) << "the screen this case is made for";
+
+    presetFolder().deleteRecursively();
+    plugin = host::createInstance();
+    ASSERT_NE(plugin, nullptr);
+    window = std::make_unique<OpenWindow>(*plugin, juce::Point<int>{0, 0});
+    ASSERT_TRUE(hasSize(*window, width, height));
+
+    ASSERT_NO_FATAL_FAILURE(clickSwitch(dbxButton, id::dbxOn));
+    ASSERT_TRUE(stripShows("Init", true));
+    const auto edited = allValues();
+    const auto pressed = window->screenBounds().getPosition() + presetName;
+
+    // Held about as long as a person hesitates; the framework takes a release
+    // more than a quarter second after the menu opened for a choice of the
+    // row under the pointer.
+    const auto holdAndRelease = [&]
+    {
+        ASSERT_NO_FATAL_FAILURE(pressAndHoldName());
+        EXPECT_FALSE(menu.contains(pressed)) << "a row of the menu lies under the pressed point";
+        pump(900);
+        x_server::leftButton(false);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(holdAndRelease());
+    // The menu lights the row the pointer moves to only after it has handled
+    // the release: had the release chosen something, the menu would be gone.
+    juce::Image lit;
+    ASSERT_NO_FATAL_FAILURE(pointInMenu(factoryRow(3), lit));
+    saveScreenshot(x_server::grab(window->screenBounds().getUnion(menu)), "flow-held-press-menu");
+    EXPECT_TRUE(menuIsOpen()) << "the release closed the menu";
+    EXPECT_EQ(allValues(), edited) << "the release chose a preset";
+
+    x_server::tapKey(XK_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !menuIsOpen(); }, "Escape to close the menu"));
+    EXPECT_TRUE(stripShows("Init", true));
+    EXPECT_EQ(allValues(), edited);
+
+    // The same menu after a held press still chooses by a click on a row.
+    constexpr int row = 3;
+    ASSERT_NO_FATAL_FAILURE(holdAndRelease());
+    ASSERT_NO_FATAL_FAILURE(chooseInMenu(factoryRow(row)));
+    EXPECT_TRUE(waitUntil([&] { return holdsFactoryRow(row); }, "the parameters of the factory row"));
+    EXPECT_TRUE(stripShows(factoryPresetRows()[row].name, false));
 }

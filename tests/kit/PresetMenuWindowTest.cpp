@@ -3,6 +3,7 @@
 
 #include "KitProbe.h"
 #include "KitTestSupport.h"
+#include "PresetMenuPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,64 @@ TEST_F(WindowFixture, MenuListsPresetsAndATrashClickOpensTheDeleteDialogWithFocu
     pressKey(*host, juce::KeyPress::escapeKey);
     EXPECT_EQ(host->log.events.back(), "cancel");
     EXPECT_EQ(host->log.events.size(), 4u);
+}
+
+// The menu opens above the strip where the screen leaves room for all of it;
+// where it does not, it opens beside the point that pressed the name rather
+// than sliding down over the strip, so that no row lies under a press still
+// held. The height the strip reckons with is the one the framework gives it.
+TEST_F(WindowFixture, MenuOpensAboveTheStripOrBesideThePress)
+{
+    int factoryCount = 0;
+    const auto reckoned = ka::preset_menu_placement::naturalHeight(Probe::buildPresetMenu(host->strip, factoryCount),
+                                                                   {}, Probe::menuLnf(host->strip));
+    const juce::Point<int> pressInStrip{20, 16};
+
+    struct Case
+    {
+        const char* where;
+        int hostY; // on the 800-pixel-high screen; the strip's top is 396 lower
+        bool above;
+    };
+    const Case cases[] = {
+        {"low on the screen", 340, true},
+        {"at the top of the screen", 0, false},
+        {"just high enough for the menu above", reckoned + 4 + 31 - 396, true},
+        {"a pixel too low for the menu above", reckoned + 4 + 30 - 396, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        host->setTopLeftPosition(120, c.hostY);
+        kit_test::dispatchPending();
+        const auto strip = host->strip.getScreenBounds();
+        const auto pressed = strip.getPosition() + pressInStrip;
+
+        // Pressed and held: no release follows until the menu has been looked at.
+        auto* peer = host->getPeer();
+        const auto inPeer = peer->getComponent().getLocalPoint(&host->strip, pressInStrip).toFloat();
+        for (auto mods : {juce::ModifierKeys(), juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)})
+            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
+                                   juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE(kit_test::dispatchUntil([&menu] { return (menu = findMenuWindow()) != nullptr; }));
+        const auto area = menu->getScreenBounds();
+
+        EXPECT_EQ(area.getHeight(), reckoned);
+        EXPECT_FALSE(area.contains(pressed)) << "a row lies under the pressed point";
+        if (c.above)
+            EXPECT_LE(area.getBottom(), strip.getY());
+        else
+            EXPECT_TRUE(area.getX() >= pressed.x + 8 || area.getRight() <= pressed.x - 8) << "beside the press";
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, {},
+                               juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+        ASSERT_TRUE(kit_test::dispatchUntil([] { return findMenuWindow() == nullptr; }));
+        kit_test::dispatchPending();
+    }
+    EXPECT_TRUE(host->log.events.empty()) << "nothing was chosen";
 }
 
 TEST_F(WindowFixture, UserRowNameSelectsAndDismissingCallsNothing)
