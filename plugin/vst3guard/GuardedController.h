@@ -5,12 +5,16 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
 // The edit controller a host gets from our factory: the framework's
-// controller, with setParamNormalized checked before it sees it. The
-// framework clamps the value into 0..1, which lets a NaN through to the
-// parameter, where it stays, is saved as "nan" and loads back as the
-// default; a value that is not a finite number is refused and the parameter
-// keeps its value. Every other call, and every other interface the
-// framework's controller offers, passes straight through.
+// controller, with two calls checked before it sees them.
+//  - setParamNormalized: the framework clamps the value into 0..1, which lets
+//    a NaN through to the parameter, where it stays, is saved as "nan" and
+//    loads back as the default; a value that is not a finite number is
+//    refused and the parameter keeps its value;
+//  - getParameterInfo: the framework throws for an index outside its list;
+//    such an index is refused.
+// Every other call, and every other interface the framework's controller
+// offers, passes straight through. No exception leaves any call: one thrown
+// behind it is answered with kInternalError (or null, 0).
 namespace vst3_guard
 {
 class GuardedController : public Steinberg::Vst::IEditController
@@ -39,6 +43,7 @@ public:
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
     Steinberg::int32 PLUGIN_API getParameterCount() override;
+    // kInvalidArgument for an index outside 0 .. getParameterCount() - 1.
     Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
                                                    Steinberg::Vst::ParameterInfo& info) override;
     Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
