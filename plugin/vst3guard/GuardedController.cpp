@@ -1,7 +1,10 @@
 #include "GuardedController.h"
 
 #include <cmath>
+#include <new>
+
 #include "EntryBoundary.h"
+#include "GuardedEditorView.h"
 #include "InterfaceIds.h"
 
 namespace vst3_guard
@@ -125,6 +128,16 @@ tresult PLUGIN_API GuardedController::setComponentHandler(IComponentHandler* han
 
 IPlugView* PLUGIN_API GuardedController::createView(FIDString name)
 {
-    return answerOr(nullptr, [&] { return controller->createView(name); });
+    return answerOr(nullptr,
+                    [&]() -> IPlugView*
+                    {
+                        auto* view = controller->createView(name);
+                        if (view == nullptr)
+                            return nullptr;
+                        auto* guarded = new (std::nothrow) GuardedEditorView(view);
+                        if (guarded == nullptr)
+                            view->release();
+                        return guarded;
+                    });
 }
 } // namespace vst3_guard

@@ -5,13 +5,14 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
 // The edit controller a host gets from our factory: the framework's
-// controller, with two calls checked before it sees them.
+// controller, with three calls checked before it sees them.
 //  - setParamNormalized: the framework clamps the value into 0..1, which lets
 //    a NaN through to the parameter, where it stays, is saved as "nan" and
 //    loads back as the default; a value that is not a finite number is
 //    refused and the parameter keeps its value;
 //  - getParameterInfo: the framework throws for an index outside its list;
-//    such an index is refused.
+//    such an index is refused;
+//  - createView: the framework's view comes wrapped in GuardedEditorView.
 // Every other call, and every other interface the framework's controller
 // offers, passes straight through. No exception leaves any call: one thrown
 // behind it is answered with kInternalError (or null, 0).
@@ -61,6 +62,7 @@ public:
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
+    // The framework's view, guarded; null where the framework has none.
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
 
 private:
