@@ -16,10 +16,15 @@ using entry_boundary::answerOr;
 GuardedController::GuardedController(IEditController* wrapped)
     : controller(wrapped)
 {
+    void* found = nullptr;
+    if (controller->queryInterface(IConnectionPoint_iid, &found) == kResultOk)
+        connection = static_cast<IConnectionPoint*>(found);
 }
 
 GuardedController::~GuardedController()
 {
+    if (connection != nullptr)
+        connection->release();
     controller->release();
 }
 
@@ -30,11 +35,14 @@ tresult PLUGIN_API GuardedController::queryInterface(const TUID iid, void** obj)
 
     *obj = nullptr;
 
-    if (!sameInterface(iid, FUnknown_iid) && !sameInterface(iid, IPluginBase_iid)
-        && !sameInterface(iid, IEditController_iid))
+    if (sameInterface(iid, FUnknown_iid) || sameInterface(iid, IPluginBase_iid)
+        || sameInterface(iid, IEditController_iid))
+        *obj = static_cast<IEditController*>(this);
+    else if (sameInterface(iid, IConnectionPoint_iid) && connection != nullptr)
+        *obj = static_cast<IConnectionPoint*>(this);
+    else
         return answerOr(kInternalError, [&] { return controller->queryInterface(iid, obj); });
 
-    *obj = static_cast<IEditController*>(this);
     addRef();
     return kResultOk;
 }
@@ -139,5 +147,23 @@ IPlugView* PLUGIN_API GuardedController::createView(FIDString name)
                             view->release();
                         return guarded;
                     });
+}
+
+tresult PLUGIN_API GuardedController::connect(IConnectionPoint* other)
+{
+    return answerOr(kInternalError, [&] { return connection->connect(other); });
+}
+
+tresult PLUGIN_API GuardedController::disconnect(IConnectionPoint* other)
+{
+    return answerOr(kInternalError, [&] { return connection->disconnect(other); });
+}
+
+tresult PLUGIN_API GuardedController::notify(IMessage* message)
+{
+    // The framework reads the attributes of a text message without looking.
+    if (message != nullptr && message->getAttributes() == nullptr)
+        return kInvalidArgument;
+    return answerOr(kInternalError, [&] { return connection->notify(message); });
 }
 } // namespace vst3_guard

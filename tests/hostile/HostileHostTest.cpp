@@ -352,6 +352,11 @@ bool parameterInfoRefused(Instance& instance, int32 index, bool pastTheCount, bo
 class MessageWithoutAttributes : public Vst::IMessage
 {
 public:
+    explicit MessageWithoutAttributes(FIDString messageId)
+        : id(messageId)
+    {
+    }
+
     tresult PLUGIN_API queryInterface(const TUID, void** obj) override
     {
         *obj = nullptr;
@@ -360,24 +365,28 @@ public:
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
-    FIDString PLUGIN_API getMessageID() override { return "JuceVST3EditController"; }
+    FIDString PLUGIN_API getMessageID() override { return id; }
     void PLUGIN_API setMessageID(FIDString) override {}
     Vst::IAttributeList* PLUGIN_API getAttributes() override { return nullptr; }
+
+private:
+    FIDString id;
 };
 
-// A message without attributes to a component not (or no longer) connected
-// to its controller: refused, and the component still saves its state.
-bool attributelessMessageRefused(IPluginFactory&, Instance& instance, std::string& message)
+// A message without attributes, with the identifier the framework reads
+// attributes for, to the component or the controller no longer connected to
+// its peer: refused, and the component still saves the same state.
+bool attributelessMessageRefused(Instance& instance, FUnknown* receiver, FIDString messageId, std::string& message)
 {
     const auto before = instance.state();
-    auto* point = query<Vst::IConnectionPoint>(instance.component, Vst::IConnectionPoint_iid);
+    auto* point = query<Vst::IConnectionPoint>(receiver, Vst::IConnectionPoint_iid);
     if (point == nullptr)
     {
         message = "no connection point";
         return false;
     }
     point->disconnect(nullptr);
-    MessageWithoutAttributes attributeless;
+    MessageWithoutAttributes attributeless(messageId);
     if (point->notify(&attributeless) == kResultOk)
         message = "the message was taken";
     else if (instance.state() != before)
@@ -539,7 +548,12 @@ TEST(HostileHost, CarelessControllerConnectionAndStateCalls)
         {"getParameterInfo: index the count", infoRefused(0, true, false)},
         {"getParameterInfo: index 2^31 - 1", infoRefused(largest, false, false)},
         {"getParameterInfo: index 0 after terminate", infoRefused(0, false, true)},
-        {"notify: a message without attributes, not connected", attributelessMessageRefused},
+        {"notify the component: no attributes, not connected",
+         [](IPluginFactory&, Instance& instance, std::string& message)
+         { return attributelessMessageRefused(instance, instance.component, "JuceVST3EditController", message); }},
+        {"notify the controller: a text without attributes",
+         [](IPluginFactory&, Instance& instance, std::string& message)
+         { return attributelessMessageRefused(instance, instance.controller, "TextMessage", message); }},
         {"getState: a stream that keeps no byte", stateRefused(0.0)},
         {"getState: a stream that keeps half of each write", stateRefused(0.5)},
     };
