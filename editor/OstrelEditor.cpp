@@ -1,5 +1,6 @@
 #include "OstrelEditor.h"
 
+#include "HostWindowLimits.h"
 #include "PanelGeometry.h"
 #include "ParameterIds.h"
 
@@ -15,6 +16,12 @@ constexpr int deleteDialogWidth = 300, deleteDialogHeight = 96;
 
 // The smallest scale (0.3375) has no room for the tour.
 constexpr float smallestScaleLimit = 0.3385f;
+
+// The format layers bound the sizes a host may ask for by the largest window
+// of the editor, which they know only from these constants.
+constexpr float largestScale = ka::BottomStrip::scaleValues.back();
+static_assert(truncated((float)designWidth, largestScale) == host_window_limits::largestEditorWidth);
+static_assert(truncated((float)designHeight, largestScale) + stripHeight == host_window_limits::largestEditorHeight);
 } // namespace
 
 OstrelEditor::OstrelEditor(OstrelProcessor& p)

@@ -9,7 +9,7 @@ inline constexpr int designWidth = 2100;
 inline constexpr int designHeight = 880;
 
 /** A single-precision product truncated toward zero. */
-inline int truncated(float designUnits, float s) noexcept
+constexpr int truncated(float designUnits, float s) noexcept
 {
     return (int)(designUnits * s);
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "HostWindowLimits.h"
+
 namespace
 {
 #if JUCE_WINDOWS
@@ -128,7 +130,7 @@ void ClapEditorView::destroy()
 bool ClapEditorView::setScale(double scale)
 {
     // NaN fails both comparisons.
-    if (!(scale >= minHostScale && scale <= maxHostScale))
+    if (!(scale >= host_window_limits::minHostScale && scale <= host_window_limits::maxHostScale))
         return false;
     hostScale = scale;
     if (frame != nullptr)

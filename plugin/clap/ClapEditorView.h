@@ -19,15 +19,10 @@ public:
     static bool isApiSupported(const char* api, bool isFloating);
     static const char* preferredApi();
 
-    // The host's display scales the window follows: from a quarter to 500 %,
-    // the largest scale desktop systems offer (at the largest editor scale a
-    // window of 6300 x 2800 pixels). Any other scale is refused and the
-    // window keeps the one it has.
-    static constexpr double minHostScale = 0.25;
-    static constexpr double maxHostScale = 5.0;
-
     bool create(const char* api, bool isFloating);
     void destroy();
+    // A scale outside the host scales the window follows (HostWindowLimits.h)
+    // is refused and the window keeps the one it has.
     bool setScale(double scale);
     bool getSize(std::uint32_t& width, std::uint32_t& height) const;
     bool setSize(std::uint32_t width, std::uint32_t height);

@@ -5,6 +5,7 @@
 
 #include "ClapAbi.h"
 #include "ClapPlugin.h"
+#include "EntryBoundary.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ const clap_abi::PluginFactory factory{
         if (host == nullptr || pluginId == nullptr || std::strcmp(pluginId, descriptor.id) != 0
             || host->clapVersion.major < 1)
             return nullptr;
-        return (new ClapPlugin(*host, descriptor))->object();
+        return entry_boundary::answerOr(nullptr, [&] { return (new ClapPlugin(*host, descriptor))->object(); });
     },
 };
 } // namespace

@@ -5,8 +5,13 @@
 #include <cstring>
 #include <limits>
 
+#include "AudioThreadTurn.h"
+#include "EntryBoundary.h"
 #include "InstallOstrelEditor.h"
 #include "UntrustedXml.h"
+
+using entry_boundary::answerOr;
+using entry_boundary::run;
 
 namespace
 {
@@ -43,23 +48,27 @@ ClapPlugin::ClapPlugin(const clap_abi::Host& h, const clap_abi::PluginDescriptor
 {
     plugin.desc = &descriptor;
     plugin.pluginData = this;
-    plugin.init = [](const clap_abi::Plugin* p) { return self(p).init(); };
-    plugin.destroy = [](const clap_abi::Plugin* p) { delete &self(p); };
+    plugin.init = [](const clap_abi::Plugin* p) { return answerOr(false, [&] { return self(p).init(); }); };
+    plugin.destroy = [](const clap_abi::Plugin* p) { run([&] { delete &self(p); }); };
     plugin.activate = [](const clap_abi::Plugin* p, double rate, std::uint32_t minFrames, std::uint32_t maxFrames)
-    { return self(p).activate(rate, minFrames, maxFrames); };
-    plugin.deactivate = [](const clap_abi::Plugin* p) { self(p).deactivate(); };
+    { return answerOr(false, [&] { return self(p).activate(rate, minFrames, maxFrames); }); };
+    plugin.deactivate = [](const clap_abi::Plugin* p) { run([&] { self(p).deactivate(); }); };
     // Nothing to start or stop: the processor is ready from activation on.
     plugin.startProcessing = [](const clap_abi::Plugin*) { return true; };
     plugin.stopProcessing = [](const clap_abi::Plugin*) {};
     plugin.reset = [](const clap_abi::Plugin* p)
     {
-        if (auto& processor = self(p).processor)
-            processor->reset();
+        run(
+            [&]
+            {
+                if (auto& processor = self(p).processor)
+                    processor->reset();
+            });
     };
     plugin.process = [](const clap_abi::Plugin* p, const clap_abi::Process* process)
     { return process != nullptr ? self(p).process(*process) : clap_abi::processError; };
     plugin.getExtension = [](const clap_abi::Plugin* p, const char* id) { return self(p).extension(id); };
-    plugin.onMainThread = [](const clap_abi::Plugin* p) { self(p).onMainThread(); };
+    plugin.onMainThread = [](const clap_abi::Plugin* p) { run([&] { self(p).onMainThread(); }); };
 }
 
 ClapPlugin::~ClapPlugin()
@@ -162,7 +171,7 @@ void ClapPlugin::applyInputEvents(const clap_abi::InputEvents* events) noexcept
                 noteHostValueArrived();
 }
 
-void ClapPlugin::renderSlice(float* const* channels, std::uint32_t start, std::uint32_t length) noexcept
+void ClapPlugin::renderSlice(float* const* channels, std::uint32_t start, std::uint32_t length)
 {
     // A view on the host's buffers: no copy, no allocation.
     juce::AudioBuffer<float> slice(channels, (int)stereo, (int)start, (int)length);
@@ -171,9 +180,14 @@ void ClapPlugin::renderSlice(float* const* channels, std::uint32_t start, std::u
 
 clap_abi::ProcessStatus ClapPlugin::process(const clap_abi::Process& p) noexcept
 {
-    if (processor == nullptr || !active)
+    const AudioThreadTurn turn(audioThreadTurn);
+    if (processor == nullptr || !active || !turn.held())
         return clap_abi::processError;
+    return answerOr(clap_abi::processError, [&] { return processHeldBlock(p); });
+}
 
+clap_abi::ProcessStatus ClapPlugin::processHeldBlock(const clap_abi::Process& p)
+{
     parameters->sendWindowChanges(p.outEvents);
 
     // Every channel the block reads or writes must be there; otherwise the
@@ -242,6 +256,12 @@ void ClapPlugin::flushParameters(const clap_abi::InputEvents* in, const clap_abi
     if (parameters == nullptr)
         return;
 
+    // [active ? audio-thread : main-thread]
+    const bool wasActive = active;
+    const AudioThreadTurn turn(audioThreadTurn);
+    if (wasActive ? !turn.held() : !isMainThread())
+        return;
+
     applyInputEvents(in);
     parameters->sendWindowChanges(out);
 
@@ -253,7 +273,7 @@ void ClapPlugin::flushParameters(const clap_abi::InputEvents* in, const clap_abi
 
 bool ClapPlugin::saveState(const clap_abi::OutputStream& stream)
 {
-    if (processor == nullptr || stream.write == nullptr)
+    if (processor == nullptr || stream.write == nullptr || !isMainThread())
         return false;
 
     parameters->publishHostChanges();
@@ -275,7 +295,7 @@ bool ClapPlugin::saveState(const clap_abi::OutputStream& stream)
 
 bool ClapPlugin::loadState(const clap_abi::InputStream& stream)
 {
-    if (processor == nullptr || stream.read == nullptr)
+    if (processor == nullptr || stream.read == nullptr || !isMainThread())
         return false;
 
     // Hosts hand the state over in pieces of any size: read to the end.
@@ -346,41 +366,70 @@ const clap_abi::PluginAudioPorts ClapPlugin::audioPortsExtension{
     {
         if (index != 0 || info == nullptr)
             return false;
-        *info = {};
-        info->id = 0;
-        juce::String(isInput ? "Input" : "Output").copyToUTF8(info->name, sizeof(info->name));
-        info->flags = clap_abi::audioPortIsMain;
-        info->channelCount = stereo;
-        info->portType = clap_abi::portStereo;
-        info->inPlacePair = 0; // input 0 and output 0 may share one buffer
-        return true;
+        return answerOr(false,
+                        [&]
+                        {
+                            *info = {};
+                            info->id = 0;
+                            juce::String(isInput ? "Input" : "Output").copyToUTF8(info->name, sizeof(info->name));
+                            info->flags = clap_abi::audioPortIsMain;
+                            info->channelCount = stereo;
+                            info->portType = clap_abi::portStereo;
+                            info->inPlacePair = 0; // input 0 and output 0 may share one buffer
+                            return true;
+                        });
     }};
 
 const clap_abi::PluginParams ClapPlugin::paramsExtension{
     [](const clap_abi::Plugin*) -> std::uint32_t { return ClapParameterBridge::count; },
     [](const clap_abi::Plugin* p, std::uint32_t index, clap_abi::ParamInfo* info)
-    { return info != nullptr && self(p).parameters != nullptr && self(p).parameters->info(index, *info); },
+    {
+        return answerOr(
+            false,
+            [&] { return info != nullptr && self(p).parameters != nullptr && self(p).parameters->info(index, *info); });
+    },
     [](const clap_abi::Plugin* p, clap_abi::Id id, double* value)
-    { return value != nullptr && self(p).parameters != nullptr && self(p).parameters->value(id, *value); },
+    {
+        return answerOr(
+            false,
+            [&] { return value != nullptr && self(p).parameters != nullptr && self(p).parameters->value(id, *value); });
+    },
     [](const clap_abi::Plugin* p, clap_abi::Id id, double value, char* text, std::uint32_t capacity)
-    { return self(p).parameters != nullptr && self(p).parameters->valueToText(id, value, text, capacity); },
+    {
+        return answerOr(
+            false, [&]
+            { return self(p).parameters != nullptr && self(p).parameters->valueToText(id, value, text, capacity); });
+    },
     [](const clap_abi::Plugin* p, clap_abi::Id id, const char* text, double* value)
-    { return value != nullptr && self(p).parameters != nullptr && self(p).parameters->textToValue(id, text, *value); },
+    {
+        return answerOr(false,
+                        [&] {
+                            return value != nullptr && self(p).parameters != nullptr
+                                   && self(p).parameters->textToValue(id, text, *value);
+                        });
+    },
     [](const clap_abi::Plugin* p, const clap_abi::InputEvents* in, const clap_abi::OutputEvents* out)
-    { self(p).flushParameters(in, out); }};
+    { run([&] { self(p).flushParameters(in, out); }); }};
 
-const clap_abi::PluginState ClapPlugin::stateExtension{[](const clap_abi::Plugin* p, const clap_abi::OutputStream* stream)
-                                                      { return stream != nullptr && self(p).saveState(*stream); },
-                                                      [](const clap_abi::Plugin* p, const clap_abi::InputStream* stream)
-                                                      { return stream != nullptr && self(p).loadState(*stream); }};
+const clap_abi::PluginState ClapPlugin::stateExtension{
+    [](const clap_abi::Plugin* p, const clap_abi::OutputStream* stream)
+    { return stream != nullptr && answerOr(false, [&] { return self(p).saveState(*stream); }); },
+    [](const clap_abi::Plugin* p, const clap_abi::InputStream* stream)
+    { return stream != nullptr && answerOr(false, [&] { return self(p).loadState(*stream); }); }};
 
 const clap_abi::PluginLatency ClapPlugin::latencyExtension{[](const clap_abi::Plugin*) -> std::uint32_t { return 0; }};
 
 const clap_abi::PluginTail ClapPlugin::tailExtension{
     [](const clap_abi::Plugin* p) -> std::uint32_t
     {
-        const auto& processor = self(p).processor;
-        return processor != nullptr ? tailSamples(processor->getTailLengthSeconds(), processor->getSampleRate()) : 0u;
+        return answerOr(0u,
+                        [&]
+                        {
+                            const auto& processor = self(p).processor;
+                            return processor != nullptr
+                                       ? tailSamples(processor->getTailLengthSeconds(), processor->getSampleRate())
+                                       : 0u;
+                        });
     }};
 
 const clap_abi::PluginGui ClapPlugin::guiExtension{
@@ -395,14 +444,21 @@ const clap_abi::PluginGui ClapPlugin::guiExtension{
         return true;
     },
     [](const clap_abi::Plugin* p, const char* api, bool isFloating)
-    { return self(p).editorView != nullptr && self(p).editorView->create(api, isFloating); },
+    {
+        return answerOr(false,
+                        [&] { return self(p).editorView != nullptr && self(p).editorView->create(api, isFloating); });
+    },
     [](const clap_abi::Plugin* p)
     {
-        if (self(p).editorView != nullptr)
-            self(p).editorView->destroy();
+        run(
+            [&]
+            {
+                if (self(p).editorView != nullptr)
+                    self(p).editorView->destroy();
+            });
     },
     [](const clap_abi::Plugin* p, double scale)
-    { return self(p).editorView != nullptr && self(p).editorView->setScale(scale); },
+    { return answerOr(false, [&] { return self(p).editorView != nullptr && self(p).editorView->setScale(scale); }); },
     [](const clap_abi::Plugin* p, std::uint32_t* width, std::uint32_t* height)
     {
         return width != nullptr && height != nullptr && self(p).editorView != nullptr
@@ -414,26 +470,41 @@ const clap_abi::PluginGui ClapPlugin::guiExtension{
     [](const clap_abi::Plugin* p, std::uint32_t width, std::uint32_t height)
     { return self(p).editorView != nullptr && self(p).editorView->setSize(width, height); },
     [](const clap_abi::Plugin* p, const clap_abi::Window* window)
-    { return window != nullptr && self(p).editorView != nullptr && self(p).editorView->setParent(*window); },
+    {
+        return window != nullptr
+               && answerOr(false,
+                           [&] { return self(p).editorView != nullptr && self(p).editorView->setParent(*window); });
+    },
     [](const clap_abi::Plugin*, const clap_abi::Window*) { return false; }, // embedded only
     [](const clap_abi::Plugin*, const char*) {},
-    [](const clap_abi::Plugin* p) { return self(p).editorView != nullptr && self(p).editorView->show(); },
-    [](const clap_abi::Plugin* p) { return self(p).editorView != nullptr && self(p).editorView->hide(); }};
+    [](const clap_abi::Plugin* p)
+    { return answerOr(false, [&] { return self(p).editorView != nullptr && self(p).editorView->show(); }); },
+    [](const clap_abi::Plugin* p)
+    { return answerOr(false, [&] { return self(p).editorView != nullptr && self(p).editorView->hide(); }); }};
 
 #if JUCE_LINUX || JUCE_BSD
 const clap_abi::PluginTimerSupport ClapPlugin::timerExtension{[](const clap_abi::Plugin* p, clap_abi::Id id)
-                                                             {
-                                                                 if (self(p).messageLoop != nullptr)
-                                                                     self(p).messageLoop->onTimer(id);
-                                                                 // Also for hosts that leave a main-thread callback
-                                                                 // request unanswered.
-                                                                 if (self(p).parameters != nullptr)
-                                                                     self(p).parameters->publishHostChanges();
-                                                             }};
+                                                              {
+                                                                  run(
+                                                                      [&]
+                                                                      {
+                                                                          auto& plugin = self(p);
+                                                                          if (plugin.messageLoop != nullptr)
+                                                                              plugin.messageLoop->onTimer(id);
+                                                                          // Also for hosts that leave a main-thread
+                                                                          // callback request unanswered.
+                                                                          if (plugin.parameters != nullptr)
+                                                                              plugin.parameters->publishHostChanges();
+                                                                      });
+                                                              }};
 
 const clap_abi::PluginPosixFdSupport ClapPlugin::fdExtension{[](const clap_abi::Plugin* p, int fd, std::uint32_t)
-                                                            {
-                                                                if (self(p).messageLoop != nullptr)
-                                                                    self(p).messageLoop->onFd(fd);
-                                                            }};
+                                                             {
+                                                                 run(
+                                                                     [&]
+                                                                     {
+                                                                         if (self(p).messageLoop != nullptr)
+                                                                             self(p).messageLoop->onFd(fd);
+                                                                     });
+                                                             }};
 #endif

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "ClapAbi.h"
 #include "ClapEditorView.h"
@@ -12,6 +13,13 @@
 // One plug-in instance as a CLAP host drives it: the plug-in object handed to
 // the host, its extensions, and the OstrelProcessor behind them (the same
 // processor the VST3 module wraps).
+//
+// Every entry point answers with an error (false, null, 0, processError)
+// rather than let an exception reach the host. Calls made on a thread where
+// CLAP does not allow them are refused and change nothing: state.save and
+// state.load off the main thread (the thread that created the instance),
+// params.flush off the main thread while inactive, and while active a flush
+// at the same time as process or another flush (AudioThreadTurn.h).
 class ClapPlugin
 {
 public:
@@ -31,11 +39,15 @@ private:
     bool activate(double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames);
     void deactivate();
     clap_abi::ProcessStatus process(const clap_abi::Process&) noexcept;
+    // The block, once process holds the audio thread's turn.
+    clap_abi::ProcessStatus processHeldBlock(const clap_abi::Process&);
     const void* extension(const char* id) const noexcept;
     void onMainThread();
 
+    bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThread; }
+
     // Processing
-    void renderSlice(float* const* channels, std::uint32_t start, std::uint32_t length) noexcept;
+    void renderSlice(float* const* channels, std::uint32_t start, std::uint32_t length);
     void applyInputEvents(const clap_abi::InputEvents*) noexcept;
     void noteHostValueArrived() noexcept;
 
@@ -57,6 +69,7 @@ private:
 #endif
 
     const clap_abi::Host& host;
+    const std::thread::id mainThread = std::this_thread::get_id();
     clap_abi::Plugin plugin;
     const clap_abi::HostParams* hostParams = nullptr;
 
@@ -70,6 +83,9 @@ private:
 #endif
 
     juce::MidiBuffer noMidi;
-    bool active = false;
+    // Read on whichever thread a host calls from, to apply CLAP's rules.
+    std::atomic<bool> active{false};
+    // Taken by process and by a flush while active (AudioThreadTurn.h).
+    std::atomic<bool> audioThreadTurn{false};
     std::atomic<bool> callbackRequested{false};
 };

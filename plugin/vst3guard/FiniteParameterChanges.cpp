@@ -1,5 +1,6 @@
 #include "FiniteParameterChanges.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "InterfaceIds.h"
@@ -35,7 +36,7 @@ tresult PLUGIN_API FiniteParameterChanges::queryInterface(const TUID iid, void**
 
 int32 PLUGIN_API FiniteParameterChanges::getParameterCount()
 {
-    return host->getParameterCount();
+    return std::clamp<int32>(host->getParameterCount(), 0, maxParameterQueues);
 }
 
 IParamValueQueue* PLUGIN_API FiniteParameterChanges::getParameterData(int32 index)

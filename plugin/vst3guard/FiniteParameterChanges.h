@@ -2,14 +2,24 @@
 
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
+#include "ParameterIds.h"
+
 // The host's parameter changes for one block as the framework's wrapper reads
 // them, with every point whose value is not a finite number withheld. The
 // wrapper hands a value straight to the parameter, so a NaN would stay there,
 // be saved as "nan" and come back as the default on the next load. The
 // wrapper takes the last point of each queue; when that one is withheld the
 // parameter keeps its value.
+//
+// A host has one queue per parameter it changes. The wrapper asks for every
+// queue a host claims, so a claim of 2^31 - 1 queues held one block for
+// seconds; a claim beyond the parameters there are is cut to that many.
 namespace vst3_guard
 {
+// Most queues a block can really hold: one per parameter of the processor,
+// and one for the wrapper's own bypass.
+inline constexpr Steinberg::int32 maxParameterQueues = param_id::count + 1;
+
 class FiniteParameterChanges : public Steinberg::Vst::IParameterChanges
 {
 public:
@@ -21,6 +31,7 @@ public:
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
+    // The host's count of queues, at most maxParameterQueues.
     Steinberg::int32 PLUGIN_API getParameterCount() override;
     // The host's queue `index` seen through the one filtering queue: the
     // framework reads each queue to its end before it asks for the next.

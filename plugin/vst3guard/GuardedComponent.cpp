@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "BlockSplitter.h"
+#include "EntryBoundary.h"
 #include "InterfaceIds.h"
 #include "PrivateDataTrailer.h"
 #include "StateStream.h"
@@ -11,6 +12,7 @@ namespace vst3_guard
 {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using entry_boundary::answerOr;
 
 namespace
 {
@@ -66,7 +68,7 @@ tresult PLUGIN_API GuardedComponent::queryInterface(const TUID iid, void** obj)
     else if (sameInterface(iid, IProcessContextRequirements_iid) && contextRequirements != nullptr)
         *obj = static_cast<IProcessContextRequirements*>(this);
     else
-        return component->queryInterface(iid, obj);
+        return answerOr(kInternalError, [&] { return component->queryInterface(iid, obj); });
 
     addRef();
     return kResultOk;
@@ -87,205 +89,243 @@ uint32 PLUGIN_API GuardedComponent::release()
 
 tresult PLUGIN_API GuardedComponent::initialize(FUnknown* context)
 {
-    const auto result = component->initialize(context);
-    admission.learnBuses(*component);
-    return result;
+    return answerOr(kInternalError,
+                    [&]() -> tresult
+                    {
+                        const auto result = component->initialize(context);
+                        admission.learnBuses(*component);
+                        return result;
+                    });
 }
 tresult PLUGIN_API GuardedComponent::terminate()
 {
-    return component->terminate();
+    return answerOr(kInternalError, [&] { return component->terminate(); });
 }
 
 tresult PLUGIN_API GuardedComponent::getControllerClassId(TUID classId)
 {
-    return component->getControllerClassId(classId);
+    return answerOr(kInternalError, [&] { return component->getControllerClassId(classId); });
 }
 tresult PLUGIN_API GuardedComponent::setIoMode(IoMode mode)
 {
-    return component->setIoMode(mode);
+    return answerOr(kInternalError, [&] { return component->setIoMode(mode); });
 }
 int32 PLUGIN_API GuardedComponent::getBusCount(MediaType type, BusDirection dir)
 {
-    return component->getBusCount(type, dir);
+    return answerOr(0, [&] { return component->getBusCount(type, dir); });
 }
 
 tresult PLUGIN_API GuardedComponent::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus)
 {
-    return component->getBusInfo(type, dir, index, bus);
+    return answerOr(kInternalError, [&] { return component->getBusInfo(type, dir, index, bus); });
 }
 
 tresult PLUGIN_API GuardedComponent::getRoutingInfo(RoutingInfo& inInfo, RoutingInfo& outInfo)
 {
-    return component->getRoutingInfo(inInfo, outInfo);
+    return answerOr(kInternalError, [&] { return component->getRoutingInfo(inInfo, outInfo); });
 }
 
 tresult PLUGIN_API GuardedComponent::activateBus(MediaType type, BusDirection dir, int32 index, TBool state)
 {
-    const auto result = component->activateBus(type, dir, index, state);
-    admission.learnBuses(*component);
-    return result;
+    return answerOr(kInternalError,
+                    [&]() -> tresult
+                    {
+                        const auto result = component->activateBus(type, dir, index, state);
+                        admission.learnBuses(*component);
+                        return result;
+                    });
 }
 
 tresult PLUGIN_API GuardedComponent::setActive(TBool state)
 {
-    return component->setActive(state);
+    return answerOr(kInternalError, [&] { return component->setActive(state); });
 }
 
 tresult PLUGIN_API GuardedComponent::setState(IBStream* state)
 {
-    if (state == nullptr)
-        return kInvalidArgument;
+    return answerOr(kInternalError,
+                    [&]() -> tresult
+                    {
+                        if (state == nullptr)
+                            return kInvalidArgument;
 
-    std::vector<std::uint8_t> bytes;
-    if (!readWholeStream(*state, bytes))
-        return kResultFalse;
+                        std::vector<std::uint8_t> bytes;
+                        if (!readWholeStream(*state, bytes))
+                            return kResultFalse;
 
-    MemoryStateStream checked(bytes.data(), bytesToPassOn(bytes.data(), bytes.size()));
-    return component->setState(&checked);
+                        MemoryStateStream checked(bytes.data(), bytesToPassOn(bytes.data(), bytes.size()));
+                        return component->setState(&checked);
+                    });
 }
 
 tresult PLUGIN_API GuardedComponent::getState(IBStream* state)
 {
-    return component->getState(state);
+    if (state == nullptr)
+        return answerOr(kInternalError, [&] { return component->getState(state); });
+
+    return answerOr(kInternalError,
+                    [&]
+                    {
+                        KeptBytesStream counted(*state);
+                        const auto result = component->getState(&counted);
+                        return result == kResultOk && !counted.keptEveryByte() ? (tresult)kResultFalse : result;
+                    });
 }
 
 tresult PLUGIN_API GuardedComponent::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                         SpeakerArrangement* outputs, int32 numOuts)
 {
-    if (numIns < 0 || numOuts < 0 || numIns > component->getBusCount(kAudio, kInput)
-        || numOuts > component->getBusCount(kAudio, kOutput) || (numIns > 0 && inputs == nullptr)
-        || (numOuts > 0 && outputs == nullptr))
-        return kResultFalse;
+    return answerOr(kInternalError,
+                    [&]() -> tresult
+                    {
+                        if (numIns < 0 || numOuts < 0 || numIns > component->getBusCount(kAudio, kInput)
+                            || numOuts > component->getBusCount(kAudio, kOutput) || (numIns > 0 && inputs == nullptr)
+                            || (numOuts > 0 && outputs == nullptr))
+                            return kResultFalse;
 
-    const auto result = processor->setBusArrangements(inputs, numIns, outputs, numOuts);
-    admission.learnBuses(*component);
-    return result;
+                        const auto result = processor->setBusArrangements(inputs, numIns, outputs, numOuts);
+                        admission.learnBuses(*component);
+                        return result;
+                    });
 }
 
 tresult PLUGIN_API GuardedComponent::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr)
 {
-    return processor->getBusArrangement(dir, index, arr);
+    return answerOr(kInternalError, [&] { return processor->getBusArrangement(dir, index, arr); });
 }
 
 tresult PLUGIN_API GuardedComponent::canProcessSampleSize(int32 symbolicSampleSize)
 {
-    return processor->canProcessSampleSize(symbolicSampleSize);
+    return answerOr(kInternalError, [&] { return processor->canProcessSampleSize(symbolicSampleSize); });
 }
 
 uint32 PLUGIN_API GuardedComponent::getLatencySamples()
 {
-    return processor->getLatencySamples();
+    return answerOr(0, [&] { return processor->getLatencySamples(); });
 }
 
 tresult PLUGIN_API GuardedComponent::setupProcessing(ProcessSetup& setup)
 {
-    if (setup.maxSamplesPerBlock <= 0 || setup.maxSamplesPerBlock > maxAnnouncedBlockSize)
-        return kResultFalse;
+    return answerOr(kInternalError,
+                    [&]() -> tresult
+                    {
+                        if (setup.maxSamplesPerBlock <= 0 || setup.maxSamplesPerBlock > maxAnnouncedBlockSize)
+                            return kResultFalse;
 
-    const auto result = processor->setupProcessing(setup);
-    if (result == kResultOk)
-    {
-        announcedMaxBlockSize.store(setup.maxSamplesPerBlock, std::memory_order_release);
-        admission.learnSampleSize(setup.symbolicSampleSize);
-    }
-    return result;
+                        const auto result = processor->setupProcessing(setup);
+                        if (result == kResultOk)
+                        {
+                            announcedMaxBlockSize.store(setup.maxSamplesPerBlock, std::memory_order_release);
+                            admission.learnSampleSize(setup.symbolicSampleSize);
+                        }
+                        return result;
+                    });
 }
 
 tresult PLUGIN_API GuardedComponent::setProcessing(TBool state)
 {
-    return processor->setProcessing(state);
+    return answerOr(kInternalError, [&] { return processor->setProcessing(state); });
 }
 
 tresult PLUGIN_API GuardedComponent::process(ProcessData& data)
 {
-    if (!admission.admits(data))
-        return kResultFalse;
+    return answerOr(kInternalError,
+                    [&]() -> tresult
+                    {
+                        if (!admission.admits(data))
+                            return kResultFalse;
 
-    ProcessData checked = data;
-    checked.inputParameterChanges = finiteChanges.over(data.inputParameterChanges);
-    return processInPieces(*processor, checked, announcedMaxBlockSize.load(std::memory_order_acquire));
+                        ProcessData checked = data;
+                        checked.inputParameterChanges = finiteChanges.over(data.inputParameterChanges);
+                        return processInPieces(*processor, checked,
+                                               announcedMaxBlockSize.load(std::memory_order_acquire));
+                    });
 }
 
 uint32 PLUGIN_API GuardedComponent::getTailSamples()
 {
-    return processor->getTailSamples();
+    return answerOr(0, [&] { return processor->getTailSamples(); });
 }
 
 tresult PLUGIN_API GuardedComponent::connect(IConnectionPoint* other)
 {
-    return connection->connect(other);
+    return answerOr(kInternalError, [&] { return connection->connect(other); });
 }
 tresult PLUGIN_API GuardedComponent::disconnect(IConnectionPoint* other)
 {
-    return connection->disconnect(other);
+    return answerOr(kInternalError, [&] { return connection->disconnect(other); });
 }
 tresult PLUGIN_API GuardedComponent::notify(IMessage* message)
 {
-    return connection->notify(message);
+    // The framework reads the attributes of a message without looking.
+    if (message != nullptr && message->getAttributes() == nullptr)
+        return kInvalidArgument;
+    return answerOr(kInternalError, [&] { return connection->notify(message); });
 }
 
 int32 PLUGIN_API GuardedComponent::getUnitCount()
 {
-    return units->getUnitCount();
+    return answerOr(0, [&] { return units->getUnitCount(); });
 }
 tresult PLUGIN_API GuardedComponent::getUnitInfo(int32 unitIndex, UnitInfo& info)
 {
-    return units->getUnitInfo(unitIndex, info);
+    return answerOr(kInternalError, [&] { return units->getUnitInfo(unitIndex, info); });
 }
 int32 PLUGIN_API GuardedComponent::getProgramListCount()
 {
-    return units->getProgramListCount();
+    return answerOr(0, [&] { return units->getProgramListCount(); });
 }
 
 tresult PLUGIN_API GuardedComponent::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
 {
-    return units->getProgramListInfo(listIndex, info);
+    return answerOr(kInternalError, [&] { return units->getProgramListInfo(listIndex, info); });
 }
 
 tresult PLUGIN_API GuardedComponent::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
 {
-    return units->getProgramName(listId, programIndex, name);
+    return answerOr(kInternalError, [&] { return units->getProgramName(listId, programIndex, name); });
 }
 
 tresult PLUGIN_API GuardedComponent::getProgramInfo(ProgramListID listId, int32 programIndex, Vst::CString attributeId,
                                                     String128 attributeValue)
 {
-    return units->getProgramInfo(listId, programIndex, attributeId, attributeValue);
+    return answerOr(kInternalError,
+                    [&] { return units->getProgramInfo(listId, programIndex, attributeId, attributeValue); });
 }
 
 tresult PLUGIN_API GuardedComponent::hasProgramPitchNames(ProgramListID listId, int32 programIndex)
 {
-    return units->hasProgramPitchNames(listId, programIndex);
+    return answerOr(kInternalError, [&] { return units->hasProgramPitchNames(listId, programIndex); });
 }
 
 tresult PLUGIN_API GuardedComponent::getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch,
                                                          String128 name)
 {
-    return units->getProgramPitchName(listId, programIndex, midiPitch, name);
+    return answerOr(kInternalError, [&] { return units->getProgramPitchName(listId, programIndex, midiPitch, name); });
 }
 
 UnitID PLUGIN_API GuardedComponent::getSelectedUnit()
 {
-    return units->getSelectedUnit();
+    return answerOr(0, [&] { return units->getSelectedUnit(); });
 }
 tresult PLUGIN_API GuardedComponent::selectUnit(UnitID unitId)
 {
-    return units->selectUnit(unitId);
+    return answerOr(kInternalError, [&] { return units->selectUnit(unitId); });
 }
 
 tresult PLUGIN_API GuardedComponent::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
                                                   UnitID& unitId)
 {
-    return units->getUnitByBus(type, dir, busIndex, channel, unitId);
+    return answerOr(kInternalError, [&] { return units->getUnitByBus(type, dir, busIndex, channel, unitId); });
 }
 
 tresult PLUGIN_API GuardedComponent::setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data)
 {
-    return units->setUnitProgramData(listOrUnitId, programIndex, data);
+    return answerOr(kInternalError, [&] { return units->setUnitProgramData(listOrUnitId, programIndex, data); });
 }
 
 uint32 PLUGIN_API GuardedComponent::getProcessContextRequirements()
 {
-    return contextRequirements->getProcessContextRequirements();
+    return answerOr(0, [&] { return contextRequirements->getProcessContextRequirements(); });
 }
 } // namespace vst3_guard

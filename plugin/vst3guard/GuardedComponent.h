@@ -11,7 +11,7 @@
 #include "FiniteParameterChanges.h"
 
 // The audio component a host gets from our factory: the framework's
-// component, with four calls checked before it sees them.
+// component, with six calls checked before it sees them.
 //  - setState reads the host's whole stream and hands the framework only a
 //    state whose private-data trailer is sound (PrivateDataTrailer.h);
 //  - setupProcessing refuses a maximum block size of zero or less, or one no
@@ -20,11 +20,18 @@
 //    has, a negative count or a missing array; the framework answers more
 //    buses with false, which reads as kResultOk;
 //  - process refuses a block that does not fit the component as set up
-//    (BlockAdmission.h), withholds non-finite parameter values
-//    (FiniteParameterChanges.h) and hands a block longer than the announced
-//    maximum over in pieces.
+//    (BlockAdmission.h), withholds non-finite parameter values and queues
+//    beyond the parameters there are (FiniteParameterChanges.h) and hands a
+//    block longer than the announced maximum over in pieces;
+//  - getState writes into the host's stream with a byte count and answers
+//    kResultFalse when the host kept less than it was given (the framework
+//    passes no count, and would report a cut state as saved);
+//  - notify refuses a message without attributes, which the framework reads
+//    without looking.
 // Every other call, and every interface the framework's component offers,
-// passes straight through, so hosts see the same component as before.
+// passes straight through, so hosts see the same component as before. No
+// exception leaves any call: one thrown behind it is answered with
+// kInternalError (or 0).
 namespace vst3_guard
 {
 // Largest maximum block size accepted from setupProcessing.

@@ -3,17 +3,25 @@
 #include <atomic>
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 
 // The edit controller a host gets from our factory: the framework's
-// controller, with setParamNormalized checked before it sees it. The
-// framework clamps the value into 0..1, which lets a NaN through to the
-// parameter, where it stays, is saved as "nan" and loads back as the
-// default; a value that is not a finite number is refused and the parameter
-// keeps its value. Every other call, and every other interface the
-// framework's controller offers, passes straight through.
+// controller, with four calls checked before it sees them.
+//  - setParamNormalized: the framework clamps the value into 0..1, which lets
+//    a NaN through to the parameter, where it stays, is saved as "nan" and
+//    loads back as the default; a value that is not a finite number is
+//    refused and the parameter keeps its value;
+//  - getParameterInfo: the framework throws for an index outside its list;
+//    such an index is refused;
+//  - createView: the framework's view comes wrapped in GuardedEditorView;
+//  - notify refuses a message without attributes, which the framework reads
+//    without looking.
+// Every other call, and every other interface the framework's controller
+// offers, passes straight through. No exception leaves any call: one thrown
+// behind it is answered with kInternalError (or null, 0).
 namespace vst3_guard
 {
-class GuardedController : public Steinberg::Vst::IEditController
+class GuardedController : public Steinberg::Vst::IEditController, public Steinberg::Vst::IConnectionPoint
 {
 public:
     // Takes over the caller's reference to `controller`. The new object holds
@@ -24,8 +32,9 @@ public:
     GuardedController(const GuardedController&) = delete;
     GuardedController& operator=(const GuardedController&) = delete;
 
-    // FUnknown: IEditController (and its bases) from this object; anything
-    // else from the framework's controller.
+    // FUnknown: IEditController (and its bases) and, where the framework's
+    // controller offers it, IConnectionPoint from this object; anything else
+    // from the framework's controller.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override;
     Steinberg::uint32 PLUGIN_API release() override;
@@ -39,6 +48,7 @@ public:
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
     Steinberg::int32 PLUGIN_API getParameterCount() override;
+    // kInvalidArgument for an index outside 0 .. getParameterCount() - 1.
     Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
                                                    Steinberg::Vst::ParameterInfo& info) override;
     Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
@@ -56,10 +66,17 @@ public:
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
+    // The framework's view, guarded; null where the framework has none.
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+
+    // IConnectionPoint
+    Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
 
 private:
     Steinberg::Vst::IEditController* controller;
+    Steinberg::Vst::IConnectionPoint* connection = nullptr; // may be null
     std::atomic<Steinberg::uint32> references{1};
 };
 } // namespace vst3_guard

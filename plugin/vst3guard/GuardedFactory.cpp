@@ -6,6 +6,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include "GuardedComponent.h"
+#include "EntryBoundary.h"
 #include "GuardedController.h"
 #include "InterfaceIds.h"
 
@@ -17,6 +18,8 @@ extern "C" IPluginFactory* PLUGIN_API JuceGetPluginFactory();
 
 namespace vst3_guard
 {
+using entry_boundary::answerOr;
+
 namespace
 {
 template <typename Interface>
@@ -98,30 +101,33 @@ uint32 PLUGIN_API GuardedFactory::release()
 
 tresult PLUGIN_API GuardedFactory::getFactoryInfo(PFactoryInfo* info)
 {
-    return factory->getFactoryInfo(info);
+    return answerOr(kInternalError, [&] { return factory->getFactoryInfo(info); });
 }
 int32 PLUGIN_API GuardedFactory::countClasses()
 {
-    return factory->countClasses();
+    return answerOr(0, [&] { return factory->countClasses(); });
 }
 tresult PLUGIN_API GuardedFactory::getClassInfo(int32 index, PClassInfo* info)
 {
-    return factory->getClassInfo(index, info);
+    return answerOr(kInternalError, [&] { return factory->getClassInfo(index, info); });
 }
 
 tresult PLUGIN_API GuardedFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
-    return factory2 != nullptr ? factory2->getClassInfo2(index, info) : kNotImplemented;
+    return answerOr(kInternalError,
+                    [&] { return factory2 != nullptr ? factory2->getClassInfo2(index, info) : kNotImplemented; });
 }
 
 tresult PLUGIN_API GuardedFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
 {
-    return factory3 != nullptr ? factory3->getClassInfoUnicode(index, info) : kNotImplemented;
+    return answerOr(kInternalError,
+                    [&] { return factory3 != nullptr ? factory3->getClassInfoUnicode(index, info) : kNotImplemented; });
 }
 
 tresult PLUGIN_API GuardedFactory::setHostContext(FUnknown* context)
 {
-    return factory3 != nullptr ? factory3->setHostContext(context) : kNotImplemented;
+    return answerOr(kInternalError,
+                    [&] { return factory3 != nullptr ? factory3->setHostContext(context) : kNotImplemented; });
 }
 
 bool GuardedFactory::isClassOf(FIDString cid, const char* category)
@@ -138,6 +144,11 @@ bool GuardedFactory::isClassOf(FIDString cid, const char* category)
 }
 
 tresult PLUGIN_API GuardedFactory::createInstance(FIDString cid, FIDString iid, void** obj)
+{
+    return answerOr(kInternalError, [&] { return createGuardedInstance(cid, iid, obj); });
+}
+
+tresult GuardedFactory::createGuardedInstance(FIDString cid, FIDString iid, void** obj)
 {
     if (cid == nullptr || iid == nullptr || obj == nullptr)
         return factory->createInstance(cid, iid, obj);
@@ -174,8 +185,7 @@ tresult GuardedFactory::createController(FIDString cid, FIDString iid, void** ob
 {
     *obj = nullptr;
     void* created = nullptr;
-    const auto result =
-        factory->createInstance(cid, reinterpret_cast<FIDString>(Vst::IEditController_iid), &created);
+    const auto result = factory->createInstance(cid, reinterpret_cast<FIDString>(Vst::IEditController_iid), &created);
     if (result != kResultOk || created == nullptr)
         return result != kResultOk ? result : kResultFalse;
 
@@ -191,16 +201,20 @@ tresult GuardedFactory::createController(FIDString cid, FIDString iid, void** ob
 extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
 {
     using vst3_guard::GuardedFactory;
-    const std::lock_guard lock(vst3_guard::factoryLock);
+    return vst3_guard::answerOr(nullptr,
+                                []() -> IPluginFactory*
+                                {
+                                    const std::lock_guard lock(vst3_guard::factoryLock);
 
-    auto*& factory = vst3_guard::moduleFactory;
-    if (factory != nullptr && factory->addRefIfAlive())
-        return factory;
+                                    auto*& factory = vst3_guard::moduleFactory;
+                                    if (factory != nullptr && factory->addRefIfAlive())
+                                        return factory;
 
-    auto* framework = JuceGetPluginFactory();
-    if (framework == nullptr)
-        return nullptr;
+                                    auto* framework = JuceGetPluginFactory();
+                                    if (framework == nullptr)
+                                        return nullptr;
 
-    factory = new GuardedFactory(framework);
-    return factory;
+                                    factory = new GuardedFactory(framework);
+                                    return factory;
+                                });
 }

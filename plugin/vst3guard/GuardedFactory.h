@@ -7,7 +7,9 @@
 // The module's factory as hosts see it: the framework's factory, with the
 // audio components it creates wrapped in GuardedComponent and the edit
 // controllers in GuardedController. Every class and its information pass
-// straight through, so the module's identity is exactly the framework's.
+// straight through, so the module's identity is exactly the framework's. No
+// exception leaves any call: one thrown behind it is answered with
+// kInternalError (or 0).
 namespace vst3_guard
 {
 class GuardedFactory : public Steinberg::IPluginFactory3
@@ -39,6 +41,8 @@ public:
     Steinberg::tresult PLUGIN_API setHostContext(Steinberg::FUnknown* context) override;
 
 private:
+    // createInstance, behind its exception boundary.
+    Steinberg::tresult createGuardedInstance(Steinberg::FIDString cid, Steinberg::FIDString iid, void** obj);
     // Whether `cid` is one of the factory's classes of `category`.
     bool isClassOf(Steinberg::FIDString cid, const char* category);
     // A framework controller of class `cid`, guarded, as interface `iid`.

@@ -120,4 +120,56 @@ tresult PLUGIN_API MemoryStateStream::setStreamSize(int64)
 {
     return kNotImplemented;
 }
+
+KeptBytesStream::KeptBytesStream(IBStream& hostStream)
+    : host(hostStream)
+{
+}
+
+tresult PLUGIN_API KeptBytesStream::queryInterface(const TUID iid, void** obj)
+{
+    if (!sameInterface(iid, FUnknown_iid) && !sameInterface(iid, IBStream_iid))
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    *obj = static_cast<IBStream*>(this);
+    addRef();
+    return kResultOk;
+}
+
+uint32 PLUGIN_API KeptBytesStream::addRef()
+{
+    return ++references;
+}
+uint32 PLUGIN_API KeptBytesStream::release()
+{
+    return references > 1 ? --references : 1;
+}
+
+tresult PLUGIN_API KeptBytesStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
+{
+    return host.read(buffer, numBytes, numBytesRead);
+}
+
+tresult PLUGIN_API KeptBytesStream::write(void* buffer, int32 numBytes, int32* numBytesWritten)
+{
+    int32 kept = numBytes;
+    const auto result = host.write(buffer, numBytes, &kept);
+    if (result != kResultOk || kept != numBytes)
+        keptAll = false;
+    if (numBytesWritten != nullptr)
+        *numBytesWritten = kept;
+    return result;
+}
+
+tresult PLUGIN_API KeptBytesStream::seek(int64 pos, int32 mode, int64* result)
+{
+    return host.seek(pos, mode, result);
+}
+
+tresult PLUGIN_API KeptBytesStream::tell(int64* pos)
+{
+    return host.tell(pos);
+}
 } // namespace vst3_guard

@@ -5,11 +5,13 @@
 // run; each case's result is printed, for the record.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../hostile/ChildProcess.h"
@@ -54,6 +56,12 @@ void moveAway(Instance& instance)
     for (const auto& [name, value] :
          {std::pair{"Drive", 0.42}, {"Speed", 1.0}, {"Bias", 0.3}, {"Output Level", 0.6}, {"Ghost", 0.25}})
         instance.setOutsideProcessing(instance.idOf(name), value);
+}
+
+// A normalised value as a parameter keeps it (in single precision).
+bool near(double value, double expected)
+{
+    return std::abs(value - expected) < 1e-6;
 }
 
 bool allFinite(const std::vector<float>& samples)
@@ -285,4 +293,124 @@ TEST(ClapCarelessHost, SampleRatesTheEngineIsNotBuiltForAreRefused)
                     plugin.deactivate(&plugin);
                     return true;
                 });
+}
+
+// Calls on a thread where CLAP does not allow them: state.load and state.save
+// belong to the main thread, params.flush to the main thread while inactive
+// and to the audio thread while active, never at the same time as process.
+// Each is refused, changes nothing and the host keeps running; the same call
+// where CLAP allows it is still taken.
+TEST(ClapCarelessHost, CallsOnThreadsTheyDoNotBelongToAreRefused)
+{
+    // Runs `call` on a second thread while the audio thread processes block
+    // after block; true when every call was refused.
+    const auto whileProcessing = [](Instance& instance, const std::function<bool()>& call)
+    {
+        std::atomic<bool> stop{false};
+        std::thread audio(
+            [&]
+            {
+                std::vector<float> left(256, 0.1f), right(256, 0.1f);
+                while (!stop)
+                    instance.process(left.data(), right.data(), 256);
+            });
+        bool refused = true;
+        std::thread second(
+            [&]
+            {
+                for (int i = 0; i < 200; ++i)
+                    refused = !call() && refused;
+            });
+        second.join();
+        stop = true;
+        audio.join();
+        return refused;
+    };
+    const auto movedAwayState = []
+    {
+        Instance moved;
+        moveAway(moved);
+        return moved.save();
+    };
+
+    std::printf("calls on the wrong thread:\n");
+    runCase("state.load on a second thread while processing",
+            [&](std::string& message)
+            {
+                const auto other = movedAwayState();
+                Instance instance;
+                const auto before = instance.allValues();
+                instance.start(48000.0, 256);
+                if (!whileProcessing(instance, [&] { return instance.load(other); }))
+                    return fail(message, "a load was taken");
+                if (instance.allValues() != before)
+                    return fail(message, "a parameter moved");
+                if (!instance.load(other) || instance.allValues() == before)
+                    return fail(message, "a load on the main thread is refused afterwards");
+                return true;
+            });
+    runCase("state.save on a second thread while processing",
+            [&](std::string& message)
+            {
+                Instance instance;
+                instance.start(48000.0, 256);
+                if (!whileProcessing(instance, [&] { return !instance.save().empty(); }))
+                    return fail(message, "a save was taken");
+                if (instance.save().empty())
+                    return fail(message, "a save on the main thread is refused afterwards");
+                return true;
+            });
+    runCase("params.flush on a second thread while inactive",
+            [&](std::string& message)
+            {
+                Instance instance;
+                const auto drive = instance.idOf("Drive");
+                const auto before = instance.value(drive);
+                std::thread([&] { instance.setOutsideProcessing(drive, 0.9); }).join();
+                instance.pumpMainThread();
+                if (instance.value(drive) != before)
+                    return fail(message, "the flush moved Drive");
+                instance.setOutsideProcessing(drive, 0.9);
+                if (!near(instance.value(drive), 0.9))
+                    return fail(message, "a flush on the main thread is refused afterwards");
+                return true;
+            });
+    runCase("params.flush on a second thread during process",
+            [&](std::string& message)
+            {
+                Instance instance;
+                const auto drive = instance.idOf("Drive");
+                const auto before = instance.value(drive);
+                instance.start(48000.0, 256);
+
+                // The flush runs, and ends, while the plug-in reads the
+                // block's events.
+                struct DuringProcess
+                {
+                    std::function<void()> flush;
+                } during{[&] { std::thread([&] { instance.setOutsideProcessing(drive, 0.9); }).join(); }};
+                const clap_abi::InputEvents events{&during,
+                                                   [](const clap_abi::InputEvents* list) -> std::uint32_t
+                                                   {
+                                                       static_cast<DuringProcess*>(list->ctx)->flush();
+                                                       return 0;
+                                                   },
+                                                   [](const clap_abi::InputEvents*, std::uint32_t)
+                                                   { return (const clap_abi::EventHeader*)nullptr; }};
+                std::vector<float> left(256, 0.1f), right(256, 0.1f);
+                float* channels[] = {left.data(), right.data()};
+                clap_abi::AudioBuffer in{channels, nullptr, 2, 0, 0};
+                clap_abi::AudioBuffer out{channels, nullptr, 2, 0, 0};
+                const clap_abi::Process p{0, 256, nullptr, &in, &out, 1, 1, &events, nullptr};
+                if (instance.get().process(&instance.get(), &p) != clap_abi::processContinue)
+                    return fail(message, "the block was not processed");
+                if (instance.value(drive) != before)
+                    return fail(message, "the flush moved Drive");
+
+                // Between blocks any thread may stand in for the audio thread.
+                std::thread([&] { instance.setOutsideProcessing(drive, 0.7); }).join();
+                if (!near(instance.value(drive), 0.7))
+                    return fail(message, "a flush between blocks is refused");
+                return true;
+            });
 }

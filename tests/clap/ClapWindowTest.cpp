@@ -18,60 +18,19 @@
 #include <string>
 
 #include "ClapTestHost.h"
+#include "X11HostWindow.h"
 #include "XTestInput.h"
 
 using clap_test::Instance;
 
 namespace
 {
-// Like a real host, the test host reports X errors instead of exiting on the
-// first one (Xlib's default); the framework in the module installs no handler
-// of its own when it runs as a plug-in.
-int reportXError(Display* display, XErrorEvent* event)
-{
-    char text[128] = {};
-    XGetErrorText(display, event->error_code, text, sizeof(text));
-    std::fprintf(stderr, "X error: %s (request %d)\n", text, (int)event->request_code);
-    return 0;
-}
-
-class HostWindow
+class HostWindow : public x_test_input::X11HostWindow
 {
 public:
     explicit HostWindow(int x = 0, int y = 0, unsigned width = 1600, unsigned height = 1000)
+        : X11HostWindow(x, y, width, height)
     {
-        XSetErrorHandler(reportXError);
-        display = XOpenDisplay(nullptr);
-        if (display != nullptr)
-        {
-            window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, 0);
-            XMapWindow(display, window);
-            XSync(display, False);
-        }
-    }
-
-    ~HostWindow()
-    {
-        if (display == nullptr)
-            return;
-        XDestroyWindow(display, window);
-        XCloseDisplay(display);
-    }
-
-    // The size of the plug-in's child window, once the X server knows it.
-    bool childSize(unsigned& width, unsigned& height)
-    {
-        XSync(display, False);
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0 || count == 0)
-            return false;
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display, children[count - 1], &attributes);
-        XFree(children);
-        width = (unsigned)attributes.width;
-        height = (unsigned)attributes.height;
-        return true;
     }
 
     // Waits, running the plug-in's main-thread work, until its child window is
@@ -95,32 +54,6 @@ public:
             ADD_FAILURE() << "gave up waiting for " << what;
         return met;
     }
-
-    // One pixel of the screen as 0xRRGGBB.
-    unsigned long pixel(int x, int y)
-    {
-        XSync(display, False);
-        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return 0;
-        const auto value = XGetPixel(image, 0, 0) & 0xffffff;
-        XDestroyImage(image);
-        return value;
-    }
-
-    int childCount()
-    {
-        XSync(display, False);
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display, window, &root, &parent, &children, &count);
-        if (children != nullptr)
-            XFree(children);
-        return (int)count;
-    }
-
-    Display* display = nullptr;
-    ::Window window = 0;
 };
 } // namespace
 

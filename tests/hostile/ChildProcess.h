@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -64,7 +65,22 @@ inline ChildResult runInChild(const std::function<bool(std::string& message)>& b
         ::signal(SIGALRM, SIG_DFL);
         ::alarm(timeLimitSeconds);
         std::string message;
-        const bool ok = body(message);
+        bool ok = false;
+        // A host cannot catch an exception from a plug-in: one that leaves
+        // the module is a fault of the case, reported as such rather than
+        // left to the test framework running in the child.
+        try
+        {
+            ok = body(message);
+        }
+        catch (const std::exception& e)
+        {
+            message = std::string("an exception left the module: ") + e.what();
+        }
+        catch (...)
+        {
+            message = "an exception left the module";
+        }
         [[maybe_unused]] const auto written = ::write(channel[1], message.data(), message.size());
         ::_exit(ok ? 0 : 1);
     }

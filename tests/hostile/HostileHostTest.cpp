@@ -13,40 +13,13 @@
 
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 
-#include "ChildProcess.h"
 #include "CraftedComponentStates.h"
+#include "ModuleInChild.h"
 #include "ParameterChanges.h"
-#include "RawModule.h"
 
 namespace
 {
 using namespace hostile;
-
-const char* modulePath = nullptr;
-constexpr unsigned timeLimitSeconds = 60;
-
-// Runs `body` against a freshly loaded module in a child process.
-ChildResult withModule(const std::function<bool(IPluginFactory&, std::string&)>& body)
-{
-    return runInChild(
-        [&body](std::string& message)
-        {
-            LoadedModule module(modulePath);
-            if (module.factory == nullptr)
-            {
-                message = "module not loaded";
-                return false;
-            }
-            return body(*module.factory, message);
-        },
-        timeLimitSeconds);
-}
-
-void report(const std::string& what, const ChildResult& result)
-{
-    std::printf("  %-55s %s%s%s\n", what.c_str(), describe(result.outcome), result.message.empty() ? "" : ": ",
-                result.message.c_str());
-}
 
 // The blob part of a saved component state (up to its own zero byte).
 std::string blobOf(const std::string& state)
@@ -303,6 +276,180 @@ bool arrangementRefused(Instance& instance, int32 buses, bool nullArrays, std::s
     }
     return true;
 }
+
+// A host's parameter changes that claim `claimed` queues while holding only
+// the real ones; counts how often the component asks for a queue.
+class OverclaimingParameterChanges : public bare_host::ParameterChanges
+{
+public:
+    explicit OverclaimingParameterChanges(int32 claimedQueues)
+        : claimed(claimedQueues)
+    {
+    }
+
+    int32 PLUGIN_API getParameterCount() override { return claimed; }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
+    {
+        ++requests;
+        return bare_host::ParameterChanges::getParameterData(index);
+    }
+
+    long long requests = 0;
+
+private:
+    int32 claimed;
+};
+
+// A block whose parameter changes claim INT_MAX queues, of which the real
+// ones set every parameter the controller lists, inputGain last and to 0.25.
+// The component may ask for no more queues than there are parameters, and
+// the last real queue must still arrive.
+bool overclaimedQueuesCutToTheRealOnes(IPluginFactory&, Instance& instance, std::string& message)
+{
+    startProcessing(instance);
+    const auto gain = parameterNumber("inputGain");
+    const int32 parameters = instance.controller->getParameterCount();
+    OverclaimingParameterChanges changes(std::numeric_limits<int32>::max());
+    for (int32 i = 0; i < parameters; ++i)
+    {
+        Vst::ParameterInfo info{};
+        instance.controller->getParameterInfo(i, info);
+        if (info.id != gain)
+            changes.set(info.id, instance.controller->getParamNormalized(info.id));
+    }
+    changes.set(gain, 0.25);
+
+    StereoBlock block(256);
+    block.data.inputParameterChanges = &changes;
+    if (instance.processor->process(block.data) != kResultOk || !block.outputFinite())
+        message = "the block was not processed";
+    else if (changes.requests > parameters)
+        message = std::to_string(changes.requests) + " queues asked for, " + std::to_string(parameters) + " parameters";
+    else if (savedValue(instance.state(), "inputGain") != "0.25")
+        message = "the last real queue was lost";
+    return message.empty();
+}
+
+// getParameterInfo for an index outside the list (after `terminate` when
+// asked): kInvalidArgument, and the controller keeps answering. With
+// `pastTheCount` the index counts from the parameter count.
+bool parameterInfoRefused(Instance& instance, int32 index, bool pastTheCount, bool terminateFirst, std::string& message)
+{
+    if (pastTheCount)
+        index += instance.controller->getParameterCount();
+    if (terminateFirst)
+        instance.controller->terminate();
+    Vst::ParameterInfo info{};
+    const auto result = instance.controller->getParameterInfo(index, info);
+    if (result != kInvalidArgument)
+        message = "answered " + std::to_string(result);
+    else if (!terminateFirst && instance.controller->getParameterInfo(0, info) != kResultOk)
+        message = "the first parameter is refused afterwards";
+    return message.empty();
+}
+
+// A host's message that carries no attribute list.
+class MessageWithoutAttributes : public Vst::IMessage
+{
+public:
+    explicit MessageWithoutAttributes(FIDString messageId)
+        : id(messageId)
+    {
+    }
+
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    FIDString PLUGIN_API getMessageID() override { return id; }
+    void PLUGIN_API setMessageID(FIDString) override {}
+    Vst::IAttributeList* PLUGIN_API getAttributes() override { return nullptr; }
+
+private:
+    FIDString id;
+};
+
+// A message without attributes, with the identifier the framework reads
+// attributes for, to the component or the controller no longer connected to
+// its peer: refused, and the component still saves the same state.
+bool attributelessMessageRefused(Instance& instance, FUnknown* receiver, FIDString messageId, std::string& message)
+{
+    const auto before = instance.state();
+    auto* point = query<Vst::IConnectionPoint>(receiver, Vst::IConnectionPoint_iid);
+    if (point == nullptr)
+    {
+        message = "no connection point";
+        return false;
+    }
+    point->disconnect(nullptr);
+    MessageWithoutAttributes attributeless(messageId);
+    if (point->notify(&attributeless) == kResultOk)
+        message = "the message was taken";
+    else if (instance.state() != before)
+        message = "the state changed";
+    return message.empty();
+}
+
+// A host's stream that keeps only `keptFraction` of every write, says how
+// many bytes it kept, and reports success.
+class ShortWritingStream : public HostStream
+{
+public:
+    explicit ShortWritingStream(double keptFraction)
+        : kept(keptFraction)
+    {
+    }
+
+    tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        const auto keep = (int32)(kept * numBytes);
+        HostStream::write(buffer, keep, nullptr);
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = keep;
+        return kResultOk;
+    }
+
+private:
+    double kept;
+};
+
+bool shortWrittenStateRefused(Instance& instance, double keptFraction, std::string& message)
+{
+    ShortWritingStream stream(keptFraction);
+    const auto result = instance.component->getState(&stream);
+    if (result != kResultFalse)
+        message = "answered " + std::to_string(result) + " with " + std::to_string(stream.bytes.size()) + " bytes kept";
+    else if (instance.state().empty())
+        message = "a whole stream gets no state afterwards";
+    return message.empty();
+}
+
+using InstanceCheck = std::function<bool(IPluginFactory&, Instance&, std::string&)>;
+
+// One row of a table of careless calls: a check on a fresh, connected
+// instance of its own.
+struct InstanceCase
+{
+    const char* what;
+    InstanceCheck check;
+};
+
+// Runs every row in a child of its own and reports it.
+template <std::size_t rows>
+void runInstanceCases(const char* heading, const InstanceCase (&cases)[rows])
+{
+    std::printf("%s:\n", heading);
+    for (const auto& c : cases)
+    {
+        const auto result = withInstance(c.check);
+        report(c.what, result);
+        EXPECT_EQ(result.outcome, Outcome::passed) << c.what << ": " << result.message;
+    }
+}
 } // namespace
 
 // Process and parameter calls a careless host makes. A block the component
@@ -310,12 +457,8 @@ bool arrangementRefused(Instance& instance, int32 buses, bool nullArrays, std::s
 // untouched; a non-finite parameter value leaves the parameter as it was.
 TEST(HostileHost, CarelessProcessAndParameterCalls)
 {
-    using Check = std::function<bool(IPluginFactory&, Instance&, std::string&)>;
-    struct Case
-    {
-        const char* what;
-        Check check;
-    };
+    using Check = InstanceCheck;
+    using Case = InstanceCase;
     const auto refusedBlock = [](int samples, std::function<void(StereoBlock&)> bend) -> Check
     {
         return [samples, bend](IPluginFactory&, Instance& instance, std::string& message)
@@ -371,6 +514,7 @@ TEST(HostileHost, CarelessProcessAndParameterCalls)
          { return hostileValueThroughController(factory, nan, message); }},
         {"setParamNormalized: +inf", [inf](IPluginFactory& factory, Instance&, std::string& message)
          { return hostileValueThroughController(factory, inf, message); }},
+        {"parameter changes claiming 2^31 - 1 queues", overclaimedQueuesCutToTheRealOnes},
         {"setBusArrangements: 5 buses each way", [](IPluginFactory&, Instance& instance, std::string& message)
          { return arrangementRefused(instance, 5, false, message); }},
         {"setBusArrangements: 1 bus each way, null arrays",
@@ -380,23 +524,41 @@ TEST(HostileHost, CarelessProcessAndParameterCalls)
          { return arrangementRefused(instance, -1, false, message); }},
     };
 
-    std::printf("process and parameter calls:\n");
-    for (const auto& c : cases)
+    runInstanceCases("process and parameter calls", cases);
+}
+
+// Controller, connection and state calls a careless host makes: each is
+// refused with an error instead of crashing the host or losing its project.
+TEST(HostileHost, CarelessControllerConnectionAndStateCalls)
+{
+    const auto infoRefused = [](int32 index, bool pastTheCount, bool terminateFirst) -> InstanceCheck
     {
-        const auto result = withModule(
-            [&c](IPluginFactory& factory, std::string& message)
-            {
-                Instance instance(factory);
-                if (!instance.valid())
-                {
-                    message = "no instance";
-                    return false;
-                }
-                return c.check(factory, instance, message);
-            });
-        report(c.what, result);
-        EXPECT_EQ(result.outcome, Outcome::passed) << c.what << ": " << result.message;
-    }
+        return [=](IPluginFactory&, Instance& instance, std::string& message)
+        { return parameterInfoRefused(instance, index, pastTheCount, terminateFirst, message); };
+    };
+    const auto stateRefused = [](double keptFraction) -> InstanceCheck
+    {
+        return [keptFraction](IPluginFactory&, Instance& instance, std::string& message)
+        { return shortWrittenStateRefused(instance, keptFraction, message); };
+    };
+    constexpr int32 largest = std::numeric_limits<int32>::max();
+
+    const InstanceCase cases[] = {
+        {"getParameterInfo: index -1", infoRefused(-1, false, false)},
+        {"getParameterInfo: index the count", infoRefused(0, true, false)},
+        {"getParameterInfo: index 2^31 - 1", infoRefused(largest, false, false)},
+        {"getParameterInfo: index 0 after terminate", infoRefused(0, false, true)},
+        {"notify the component: no attributes, not connected",
+         [](IPluginFactory&, Instance& instance, std::string& message)
+         { return attributelessMessageRefused(instance, instance.component, "JuceVST3EditController", message); }},
+        {"notify the controller: a text without attributes",
+         [](IPluginFactory&, Instance& instance, std::string& message)
+         { return attributelessMessageRefused(instance, instance.controller, "TextMessage", message); }},
+        {"getState: a stream that keeps no byte", stateRefused(0.0)},
+        {"getState: a stream that keeps half of each write", stateRefused(0.5)},
+    };
+
+    runInstanceCases("controller, connection and state calls", cases);
 }
 
 TEST(HostileHost, CraftedComponentStatesNeitherCrashNorHangAndAlwaysReload)
@@ -468,9 +630,9 @@ TEST(HostileHost, CarelessBlockSizes)
                 // maximum was refused, the host's blocks (not over the
                 // wrapper's default maximum of 1024) at the wrapper's default
                 // rate of 44.1 kHz.
-                const auto reference =
-                    c.refused ? processNoise(factory, 1024, c.hostBlock, total, referenceSetup, 44100.0)
-                              : processNoise(factory, c.announced, c.announced, total, referenceSetup);
+                const auto reference = c.refused
+                                           ? processNoise(factory, 1024, c.hostBlock, total, referenceSetup, 44100.0)
+                                           : processNoise(factory, c.announced, c.announced, total, referenceSetup);
                 if (out != reference)
                 {
                     message = "not the audio of blocks of the announced maximum";
@@ -485,5 +647,5 @@ TEST(HostileHost, CarelessBlockSizes)
 
 int main(int argc, char** argv)
 {
-    return raw_vst3::runTestsOnModule(argc, argv, modulePath, "path of the built module");
+    return raw_vst3::runTestsOnModule(argc, argv, hostile::modulePath, "path of the built module");
 }
