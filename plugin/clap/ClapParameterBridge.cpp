@@ -123,8 +123,11 @@ bool ClapParameterBridge::applyInputEvent(const clap_abi::EventHeader& header) n
     if (index < 0 || !std::isfinite(event.value))
         return false;
 
-    // The parameter's own value, then the value the audio callback reads, as
-    // the parameter tree would set it; both are plain atomic stores.
+    // The host's value takes the place of a window change not sent yet; the
+    // mark goes before the value is stored (see PendingWindowChanges). Then
+    // the parameter's own value, and the value the audio callback reads, as
+    // the parameter tree would set it; all plain atomic operations.
+    pending.hostValueArriving(index);
     auto& parameter = *parameters[(std::size_t)index];
     parameter.setValue((float)juce::jlimit(0.0, 1.0, event.value));
     rawValues[(std::size_t)index]->store(parameter.convertFrom0to1(parameter.getValue()));
@@ -135,33 +138,31 @@ bool ClapParameterBridge::applyInputEvent(const clap_abi::EventHeader& header) n
 
 void ClapParameterBridge::sendWindowChanges(const clap_abi::OutputEvents* out) noexcept
 {
-    outgoing.drain(
-        [this, out](const OutgoingParameterQueue::Change& change)
-        {
-            if (out == nullptr || out->tryPush == nullptr)
-                return;
+    if (out == nullptr || out->tryPush == nullptr)
+        return;
 
-            const auto id = ids[(std::size_t)change.index];
-            if (change.kind == OutgoingParameterQueue::Kind::value)
+    using Event = PendingWindowChanges<count>::Event;
+    pending.sendAll(
+        [this, out](int index, Event kind)
+        {
+            const auto id = ids[(std::size_t)index];
+            if (kind == Event::value)
             {
                 clap_abi::ParamValueEvent event{};
                 event.header = {sizeof(event), 0, clap_abi::coreEventSpace, clap_abi::eventParamValue, 0};
                 event.paramId = id;
                 event.noteId = -1;
                 event.portIndex = event.channel = event.key = -1;
-                event.value = change.value;
-                out->tryPush(out, &event.header);
+                event.value = parameters[(std::size_t)index]->getValue();
+                return out->tryPush(out, &event.header);
             }
-            else
-            {
-                clap_abi::ParamGestureEvent event{};
-                const auto type = change.kind == OutgoingParameterQueue::Kind::gestureBegin
-                                      ? clap_abi::eventParamGestureBegin
-                                      : clap_abi::eventParamGestureEnd;
-                event.header = {sizeof(event), 0, clap_abi::coreEventSpace, type, 0};
-                event.paramId = id;
-                out->tryPush(out, &event.header);
-            }
+
+            clap_abi::ParamGestureEvent event{};
+            const auto type =
+                kind == Event::gestureBegin ? clap_abi::eventParamGestureBegin : clap_abi::eventParamGestureEnd;
+            event.header = {sizeof(event), 0, clap_abi::coreEventSpace, type, 0};
+            event.paramId = id;
+            return out->tryPush(out, &event.header);
         });
 }
 
@@ -189,27 +190,28 @@ void ClapParameterBridge::publishHostChanges()
     }
 }
 
-void ClapParameterBridge::queue(OutgoingParameterQueue::Kind kind, int index, double value)
+void ClapParameterBridge::noteWindowChange(int index, WindowMark mark)
 {
     if (quiet || index < 0 || index >= count)
         return;
 
-    outgoing.push({kind, index, value});
+    (pending.*mark)(index);
     if (onWindowChange)
         onWindowChange();
 }
 
-void ClapParameterBridge::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float newValue)
+void ClapParameterBridge::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float)
 {
-    queue(OutgoingParameterQueue::Kind::value, index, newValue);
+    // The framework has stored the new value before it tells its listeners.
+    noteWindowChange(index, &PendingWindowChanges<count>::valueChanged);
 }
 
 void ClapParameterBridge::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
 {
-    queue(OutgoingParameterQueue::Kind::gestureBegin, index, 0.0);
+    noteWindowChange(index, &PendingWindowChanges<count>::gestureBegan);
 }
 
 void ClapParameterBridge::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index)
 {
-    queue(OutgoingParameterQueue::Kind::gestureEnd, index, 0.0);
+    noteWindowChange(index, &PendingWindowChanges<count>::gestureEnded);
 }

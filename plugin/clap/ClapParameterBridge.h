@@ -5,7 +5,7 @@
 
 #include "ClapAbi.h"
 #include "OstrelProcessor.h"
-#include "OutgoingParameterQueue.h"
+#include "PendingWindowChanges.h"
 
 // The processor's 16 parameters as a CLAP host sees them: numbers, flags,
 // values, texts and parsing, values arriving from the host and changes made
@@ -36,12 +36,14 @@ public:
     bool valueToText(clap_abi::Id, double value, char* text, std::uint32_t capacity) const;
     bool textToValue(clap_abi::Id, const char* text, double& value) const;
 
-    // Applies one input event if it sets a parameter of ours. Lock-free and
-    // allocation-free; returns true when the main thread has new host values
-    // to publish that it did not have before.
+    // Applies one input event if it sets a parameter of ours, in place of a
+    // window change of it not sent yet. Lock-free and allocation-free;
+    // returns true when the main thread has new host values to publish that
+    // it did not have before.
     bool applyInputEvent(const clap_abi::EventHeader&) noexcept;
 
-    // Sends the window's queued gestures and values to the host.
+    // Sends the window's pending gestures and values to the host, each value
+    // as the parameter has it now. What the host does not take stays pending.
     void sendWindowChanges(const clap_abi::OutputEvents*) noexcept;
 
     // Main thread: brings the parameter tree and the window in line with the
@@ -66,7 +68,7 @@ public:
         bool previous;
     };
 
-    // Called on the main thread whenever the window queued a change.
+    // Called on the main thread whenever the window made a change.
     std::function<void()> onWindowChange;
 
 private:
@@ -74,13 +76,14 @@ private:
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
-    void queue(OutgoingParameterQueue::Kind, int index, double value);
+    using WindowMark = void (PendingWindowChanges<count>::*)(int) noexcept;
+    void noteWindowChange(int index, WindowMark);
 
     OstrelProcessor& processor;
     std::array<juce::RangedAudioParameter*, count> parameters{};
     std::array<std::atomic<float>*, count> rawValues{};
     std::array<clap_abi::Id, count> ids{};
     std::atomic<std::uint32_t> hostChangedMask{0}; // bit i: parameter i set by the host, not yet published
-    OutgoingParameterQueue outgoing;
+    PendingWindowChanges<count> pending;
     bool quiet = false;
 };

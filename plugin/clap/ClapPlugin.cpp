@@ -188,8 +188,6 @@ clap_abi::ProcessStatus ClapPlugin::process(const clap_abi::Process& p) noexcept
 
 clap_abi::ProcessStatus ClapPlugin::processHeldBlock(const clap_abi::Process& p)
 {
-    parameters->sendWindowChanges(p.outEvents);
-
     // Every channel the block reads or writes must be there; otherwise the
     // block is refused before a sample is touched. Without an input port the
     // block is processed from silence.
@@ -203,6 +201,7 @@ clap_abi::ProcessStatus ClapPlugin::processHeldBlock(const clap_abi::Process& p)
     if (!outputUsable || !inputUsable)
     {
         applyInputEvents(p.inEvents);
+        parameters->sendWindowChanges(p.outEvents);
         return clap_abi::processError;
     }
 
@@ -248,6 +247,10 @@ clap_abi::ProcessStatus ClapPlugin::processHeldBlock(const clap_abi::Process& p)
     if (frames > position)
         renderSlice(out, position, frames - position);
 
+    // The window's changes go out after the block's host values are in: a
+    // host value takes the place of a window change still waiting, and each
+    // value sent is the parameter's as the block leaves it.
+    parameters->sendWindowChanges(p.outEvents);
     return clap_abi::processContinue;
 }
 
@@ -262,6 +265,7 @@ void ClapPlugin::flushParameters(const clap_abi::InputEvents* in, const clap_abi
     if (wasActive ? !turn.held() : !isMainThread())
         return;
 
+    // The host's values first, as in process().
     applyInputEvents(in);
     parameters->sendWindowChanges(out);
 

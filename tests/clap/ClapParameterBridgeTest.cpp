@@ -3,81 +3,216 @@
 // at once and the parameter tree and the window on the main thread.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ClapParameterBridge.h"
+#include "ClapTestHost.h"
 #include "ParameterIds.h"
 
 namespace
 {
-struct Recorded
-{
-    std::uint16_t type;
-    clap_abi::Id id;
-    double value;
-};
-
-std::vector<Recorded> drain(ClapParameterBridge& bridge)
-{
-    std::vector<Recorded> events;
-    const clap_abi::OutputEvents out{
-        &events, [](const clap_abi::OutputEvents* list, const clap_abi::EventHeader* h)
-        {
-            auto& sink = *static_cast<std::vector<Recorded>*>(list->ctx);
-            const auto* value = reinterpret_cast<const clap_abi::ParamValueEvent*>(h);
-            const auto* gesture = reinterpret_cast<const clap_abi::ParamGestureEvent*>(h);
-            sink.push_back({h->type, h->type == clap_abi::eventParamValue ? value->paramId : gesture->paramId,
-                            h->type == clap_abi::eventParamValue ? value->value : 0.0});
-            return true;
-        }};
-    bridge.sendWindowChanges(&out);
-    return events;
-}
-
 float treeValue(OstrelProcessor& processor, const char* id)
 {
     return (float)processor.apvts.copyState().getChildWithProperty("id", id).getProperty("value");
 }
-} // namespace
 
-TEST(ClapParameterBridge, AWindowGestureReachesTheHostAsBeginValueEnd)
+// A processor with the bridge on it, and what a host makes of the events the
+// bridge sends it.
+struct Bridged
 {
     OstrelProcessor processor;
-    ClapParameterBridge bridge(processor);
+    ClapParameterBridge bridge{processor};
+    clap_test::HostSide host;
+
+    Bridged()
+    {
+        for (const char* id : param_id::all)
+            bridge.value(ClapParameterBridge::idFor(id), host.values[ClapParameterBridge::idFor(id)]);
+    }
+
+    juce::RangedAudioParameter& parameter(const char* id) { return *processor.apvts.getParameter(id); }
+
+    // What a process or a flush sends, into an output list with room for
+    // `room` events; every value sent is the parameter's value at that moment.
+    std::vector<clap_test::OutputEvent> send(std::size_t room = 1000)
+    {
+        struct Limited
+        {
+            std::vector<clap_test::OutputEvent> events;
+            clap_abi::OutputEvents all;
+            std::size_t room;
+        } list{{}, {}, room};
+        list.all = clap_test::collectorFor(list.events);
+        const clap_abi::OutputEvents out{&list, [](const clap_abi::OutputEvents* self, const clap_abi::EventHeader* h)
+                                         {
+                                             auto& l = *static_cast<Limited*>(self->ctx);
+                                             return l.events.size() < l.room && l.all.tryPush(&l.all, h);
+                                         }};
+        bridge.sendWindowChanges(&out);
+        const auto& events = list.events;
+        int older = 0;
+        for (const auto& e : events)
+        {
+            double now = -1.0;
+            bridge.value(e.id, now);
+            older += e.type == clap_abi::eventParamValue && e.value != now ? 1 : 0;
+        }
+        EXPECT_EQ(older, 0) << "values other than the parameters' values of the moment went out";
+        host.take(events);
+        return events;
+    }
+
+    // A value from the host, as a process or a flush hands it in.
+    void hostSets(const char* id, double value)
+    {
+        const auto event = clap_test::valueEvent(ClapParameterBridge::idFor(id), value);
+        host.send({event});
+        bridge.applyInputEvent(event.header);
+    }
+
+    // Every parameter: the host holds the plug-in's value, and no gesture is
+    // left open or was sent out of turn.
+    void expectHostAgrees()
+    {
+        for (const char* id : param_id::all)
+        {
+            double value = -1.0;
+            bridge.value(ClapParameterBridge::idFor(id), value);
+            EXPECT_NEAR(host.values[ClapParameterBridge::idFor(id)], value, 1e-6) << id;
+        }
+        EXPECT_TRUE(host.gesturesOpen.empty());
+        for (const auto& fault : host.gestureFaults)
+            ADD_FAILURE() << fault;
+    }
+};
+} // namespace
+
+// Every parameter dragged in the window for a long while, with no process or
+// flush in between: the host gets every gesture and every last value.
+TEST(ClapParameterBridge, WindowChangesWithoutProcessingAllReachTheHostWithTheirLastValues)
+{
+    Bridged b;
     int flushRequests = 0;
-    bridge.onWindowChange = [&] { ++flushRequests; };
+    b.bridge.onWindowChange = [&] { ++flushRequests; };
 
-    auto& drive = *processor.apvts.getParameter(param_id::tapeDrive);
-    drive.beginChangeGesture();
-    drive.setValueNotifyingHost(0.25f);
-    drive.setValueNotifyingHost(0.5f);
-    drive.endChangeGesture();
+    constexpr int steps = 100;
+    for (const char* id : param_id::all)
+    {
+        auto& p = b.parameter(id);
+        const float from = p.getDefaultValue(), to = from < 0.5f ? 1.0f : 0.0f;
+        p.beginChangeGesture();
+        for (int step = 1; step <= steps; ++step)
+            p.setValueNotifyingHost(from + (to - from) * (float)step / (float)steps);
+        p.endChangeGesture();
+    }
+    EXPECT_EQ(flushRequests, param_id::count * (steps + 2)) << "each change asks the host for a flush";
 
-    const auto id = ClapParameterBridge::idFor(param_id::tapeDrive);
-    const auto events = drain(bridge);
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0].type, clap_abi::eventParamGestureBegin);
-    EXPECT_EQ(events[1].type, clap_abi::eventParamValue);
-    EXPECT_FLOAT_EQ((float)events[1].value, 0.25f);
-    EXPECT_FLOAT_EQ((float)events[2].value, 0.5f);
-    EXPECT_EQ(events[3].type, clap_abi::eventParamGestureEnd);
+    const auto events = b.send();
+    b.expectHostAgrees();
+    int begins = 0;
     for (const auto& e : events)
-        EXPECT_EQ(e.id, id);
-    EXPECT_EQ(flushRequests, 4) << "each change asks the host for a flush";
-    EXPECT_TRUE(drain(bridge).empty()) << "sent once";
+        begins += e.type == clap_abi::eventParamGestureBegin ? 1 : 0;
+    EXPECT_EQ(begins, param_id::count) << "one gesture for each parameter";
+    EXPECT_TRUE(b.send().empty()) << "sent once";
 
     // Changes the plug-in makes on the host's behalf are not echoed back.
     {
-        const ClapParameterBridge::Quiet quiet(bridge);
-        drive.setValueNotifyingHost(0.9f);
+        const ClapParameterBridge::Quiet quiet(b.bridge);
+        b.parameter(param_id::tapeDrive).setValueNotifyingHost(0.9f);
     }
-    EXPECT_TRUE(drain(bridge).empty());
+    EXPECT_TRUE(b.send().empty());
+}
+
+// A host whose output list fills up: what it did not take goes out with the
+// next send, the gestures still in turn.
+TEST(ClapParameterBridge, WhatTheHostHadNoRoomForGoesOutWithTheNextSend)
+{
+    for (const std::size_t room : {0u, 1u, 2u, 5u, 47u})
+    {
+        SCOPED_TRACE(room);
+        Bridged b;
+        for (const char* id : param_id::all)
+        {
+            auto& p = b.parameter(id);
+            p.beginChangeGesture();
+            p.setValueNotifyingHost(p.getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+            p.endChangeGesture();
+        }
+        EXPECT_EQ(b.send(room).size(), room);
+        EXPECT_EQ(b.send().size(), 3 * param_id::count - room);
+        b.expectHostAgrees();
+    }
+}
+
+// One parameter's gestures, window values and host values between the sends
+// of a process or a flush (|): what goes out is the parameter's value as it
+// is, never one older than the host's own, and gestures that begin and end
+// in turn.
+TEST(ClapParameterBridge, WindowChangesGoOutAsTheParameterIsAndNeverOverTheHostsValue)
+{
+    const struct
+    {
+        const char* what;
+        const char* script; // b, v, e: the window's gesture begin, value, end; h: a host value; |: a send
+        const char* sent;   // B, V, E: gesture begin, value, gesture end; |: the end of a send
+    } cases[] = {
+        {"a drag between two sends", "bvvve|", "BVE|"},
+        {"a drag across sends", "bv|vv|e|", "BV|V|E|"},
+        {"two drags between two sends", "bvebve|", "BVE|"},
+        {"a drag ended and begun again between sends", "bv|ebv|e|", "BV|V|E|"},
+        {"a change without a gesture", "vv|", "V|"},
+        {"a host value after a window value not yet sent", "vh|", "|"},
+        {"a window value after a host value", "hv|", "V|"},
+        {"a host value inside a drag", "bvh|e|", "B|E|"},
+        {"a host value in the middle of a drag", "bvhve|", "BVE|"},
+        {"a host value after a drag", "bve|bvvhe|", "BVE|BE|"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bridged b;
+        auto& ghost = b.parameter(param_id::blend);
+        std::string sent;
+        double next = 0.1;
+        for (const char* step = c.script; *step != 0; ++step)
+        {
+            switch (*step)
+            {
+                case 'b':
+                    ghost.beginChangeGesture();
+                    break;
+                case 'e':
+                    ghost.endChangeGesture();
+                    break;
+                case 'v':
+                    ghost.setValueNotifyingHost((float)(next += 0.05));
+                    break;
+                case 'h':
+                    b.hostSets(param_id::blend, next += 0.05);
+                    break;
+                case '|':
+                    for (const auto& e : b.send())
+                        sent += e.type == clap_abi::eventParamGestureBegin ? 'B'
+                                : e.type == clap_abi::eventParamGestureEnd ? 'E'
+                                                                           : 'V';
+                    sent += '|';
+                    break;
+                default:
+                    FAIL() << "unknown step " << *step;
+            }
+        }
+        EXPECT_EQ(sent, c.sent);
+        b.expectHostAgrees();
+    }
 }
 
 TEST(ClapParameterBridge, HostValuesReachTheSoundAtOnceAndTheTreeOnTheMainThread)
 {
-    OstrelProcessor processor;
-    ClapParameterBridge bridge(processor);
+    Bridged b;
+    auto& processor = b.processor;
+    auto& bridge = b.bridge;
 
     struct Listener : juce::AudioProcessorParameter::Listener
     {
@@ -104,7 +239,7 @@ TEST(ClapParameterBridge, HostValuesReachTheSoundAtOnceAndTheTreeOnTheMainThread
     EXPECT_FLOAT_EQ(treeValue(processor, param_id::bias), 0.75f);
     ASSERT_EQ(window.heard.size(), 1u);
     EXPECT_FLOAT_EQ(window.heard[0], 0.75f);
-    EXPECT_TRUE(drain(bridge).empty()) << "a host value is not sent back to the host";
+    EXPECT_TRUE(b.send().empty()) << "a host value is not sent back to the host";
 
     // Foreign events and other event types are ignored.
     event.paramId = 12345;

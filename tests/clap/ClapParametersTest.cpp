@@ -1,4 +1,4 @@
-// The 16 parameters as a CLAP host lists, shows and parses them.
+// The 16 parameters as a CLAP host lists, shows, parses and sets them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -181,4 +181,36 @@ TEST(ClapParameters, UnknownNumbersAndUnusableArgumentsAreRefused)
     char small[4] = {'x', 'x', 'x', 'x'};
     EXPECT_TRUE(params.valueToText(&plugin, outputLevel, 1.0, small, sizeof(small)));
     EXPECT_LT(std::string(small).size(), sizeof(small));
+}
+
+// A host sets values outside processing through flush: before activation, and
+// while active with its transport stopped. A finite value reaches the
+// parameter at once and the state the host saves next.
+TEST(ClapParameters, AFlushedValueReachesTheParameterActiveOrNot)
+{
+    const struct
+    {
+        const char* name;
+        double value;
+    } values[] = {{"Drive", 0.42}, {"Speed", 1.0}, {"Output Level", 0.25}, {"Bypass", 1.0}};
+
+    for (const bool active : {false, true})
+    {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        Instance instance;
+        if (active)
+            instance.start(48000.0, 64);
+
+        for (const auto& v : values)
+        {
+            instance.setOutsideProcessing(instance.idOf(v.name), v.value);
+            EXPECT_NEAR(instance.value(instance.idOf(v.name)), v.value, 1e-6) << v.name;
+        }
+        instance.pumpMainThread();
+
+        Instance reloaded;
+        ASSERT_TRUE(reloaded.load(instance.save()));
+        for (const auto& v : values)
+            EXPECT_NEAR(reloaded.value(reloaded.idOf(v.name)), v.value, 1e-6) << v.name << " in the saved state";
+    }
 }

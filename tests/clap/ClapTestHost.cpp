@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace clap_test
 {
@@ -36,31 +37,14 @@ struct EventList
     }
 };
 
-clap_abi::OutputEvents collectorFor(std::vector<Instance::OutputEvent>& sink)
-{
-    return {&sink, [](const clap_abi::OutputEvents* list, const clap_abi::EventHeader* header)
-            {
-                auto& out = *static_cast<std::vector<Instance::OutputEvent>*>(list->ctx);
-                if (header->type == clap_abi::eventParamValue)
-                {
-                    const auto* event = reinterpret_cast<const clap_abi::ParamValueEvent*>(header);
-                    out.push_back({header->type, event->paramId, event->value});
-                }
-                else
-                {
-                    const auto* event = reinterpret_cast<const clap_abi::ParamGestureEvent*>(header);
-                    out.push_back({header->type, event->paramId, 0.0});
-                }
-                return true;
-            }};
-}
-
 const clap_abi::HostParams hostParams{
     [](const clap_abi::Host* h, std::uint32_t flags)
     {
-        auto& r = static_cast<Instance*>(h->hostData)->requests;
-        ++r.rescans;
-        r.lastRescanFlags = flags;
+        auto& instance = *static_cast<Instance*>(h->hostData);
+        ++instance.requests.rescans;
+        instance.requests.lastRescanFlags = flags;
+        if ((flags & clap_abi::paramRescanValues) != 0)
+            instance.readAllValues();
     },
     [](const clap_abi::Host*, clap_abi::Id, std::uint32_t) {},
     [](const clap_abi::Host* h) { ++static_cast<Instance*>(h->hostData)->requests.flushes; },
@@ -153,6 +137,44 @@ clap_abi::ParamValueEvent valueEvent(clap_abi::Id id, double value, std::uint32_
     return event;
 }
 
+clap_abi::OutputEvents collectorFor(std::vector<OutputEvent>& sink)
+{
+    return {&sink, [](const clap_abi::OutputEvents* list, const clap_abi::EventHeader* header)
+            {
+                auto& out = *static_cast<std::vector<OutputEvent>*>(list->ctx);
+                if (header->type == clap_abi::eventParamValue)
+                {
+                    const auto* event = reinterpret_cast<const clap_abi::ParamValueEvent*>(header);
+                    out.push_back({header->type, event->paramId, event->value});
+                }
+                else
+                {
+                    const auto* event = reinterpret_cast<const clap_abi::ParamGestureEvent*>(header);
+                    out.push_back({header->type, event->paramId, 0.0});
+                }
+                return true;
+            }};
+}
+
+void HostSide::send(const std::vector<clap_abi::ParamValueEvent>& events)
+{
+    for (const auto& event : events)
+        values[event.paramId] = event.value;
+}
+
+void HostSide::take(const std::vector<OutputEvent>& events)
+{
+    for (const auto& event : events)
+    {
+        if (event.type == clap_abi::eventParamValue)
+            values[event.id] = event.value;
+        else if (event.type == clap_abi::eventParamGestureBegin && !gesturesOpen.insert(event.id).second)
+            gestureFaults.push_back("a second begin for parameter " + std::to_string(event.id));
+        else if (event.type == clap_abi::eventParamGestureEnd && gesturesOpen.erase(event.id) == 0)
+            gestureFaults.push_back("an end without a begin for parameter " + std::to_string(event.id));
+    }
+}
+
 // ---------------------------------------------------------------- instance
 
 Instance::Instance(const char* pluginId)
@@ -176,6 +198,8 @@ Instance::Instance(const char* pluginId)
         plugin->destroy(plugin);
         plugin = nullptr;
     }
+    if (plugin != nullptr)
+        readAllValues();
 }
 
 Instance::~Instance()
@@ -244,7 +268,10 @@ clap_abi::ProcessStatus Instance::process(float* left, float* right, std::uint32
 
     const clap_abi::Process p{steadyTime, frames, nullptr, &in, &out, 1, 1, &inEvents, &outEvents};
     steadyTime += frames;
-    return plugin->process(plugin, &p);
+    hostSide.send(events);
+    const auto status = plugin->process(plugin, &p);
+    hostSide.take(output);
+    return status;
 }
 
 clap_abi::Id Instance::idOf(const char* hostName) const
@@ -272,7 +299,9 @@ void Instance::setOutsideProcessing(clap_abi::Id id, double value)
     const auto inEvents = list.view();
     output.clear();
     const auto outEvents = collectorFor(output);
+    hostSide.send(events);
     params().flush(plugin, &inEvents, &outEvents);
+    hostSide.take(output);
 }
 
 std::vector<double> Instance::allValues() const
@@ -285,6 +314,16 @@ std::vector<double> Instance::allValues() const
         values.push_back(value(info.id));
     }
     return values;
+}
+
+void Instance::readAllValues()
+{
+    for (std::uint32_t i = 0; i < params().count(plugin); ++i)
+    {
+        clap_abi::ParamInfo info{};
+        if (params().getInfo(plugin, i, &info))
+            hostSide.values[info.id] = value(info.id);
+    }
 }
 
 std::vector<std::uint8_t> Instance::save() const

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,31 @@ std::vector<std::uint8_t> blobFromText(const std::string& xml);
 
 // A parameter value event ready for an input list.
 clap_abi::ParamValueEvent valueEvent(clap_abi::Id id, double value, std::uint32_t time = 0);
+
+// An event the plug-in sent to the host, as (type, param id, value).
+struct OutputEvent
+{
+    std::uint16_t type;
+    clap_abi::Id id;
+    double value;
+};
+
+// An output event list that appends what the plug-in pushes to `sink`.
+clap_abi::OutputEvents collectorFor(std::vector<OutputEvent>& sink);
+
+// The parameters as a host keeps them for its own panel and its automation:
+// the values it knows of, and the gestures the plug-in has begun and not ended.
+struct HostSide
+{
+    std::map<clap_abi::Id, double> values;
+    std::set<clap_abi::Id> gesturesOpen;
+    std::vector<std::string> gestureFaults; // a begin inside a gesture, an end outside one
+
+    // The values the host sends to the plug-in.
+    void send(const std::vector<clap_abi::ParamValueEvent>&);
+    // What the plug-in sent back, taken in order after the call that carried it.
+    void take(const std::vector<OutputEvent>&);
+};
 
 // One instance and the host object it talks to.
 class Instance
@@ -95,14 +121,16 @@ public:
     };
     Requests requests;
 
-    // Output events of the last process() or flush, as (type, param id, value).
-    struct OutputEvent
-    {
-        std::uint16_t type;
-        clap_abi::Id id;
-        double value;
-    };
+    // Output events of the last process() or flush.
     std::vector<OutputEvent> output;
+
+    // The parameters as this host sees them: read from the plug-in at the
+    // start and after a rescan of values, set by the values the host sends,
+    // then by what the plug-in sends back, taken after each process or flush.
+    HostSide hostSide;
+
+    // What the host does on a rescan of values: reads every value again.
+    void readAllValues();
 
 private:
     static const void* hostExtension(const clap_abi::Host*, const char* id);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ClapTestHost.h"
 #include "X11HostWindow.h"
@@ -30,6 +31,8 @@ class HostWindow : public x_test_input::X11HostWindow
 public:
     explicit HostWindow(int x = 0, int y = 0, unsigned width = 1600, unsigned height = 1000)
         : X11HostWindow(x, y, width, height)
+        , left(x)
+        , top(y)
     {
     }
 
@@ -54,6 +57,32 @@ public:
             ADD_FAILURE() << "gave up waiting for " << what;
         return met;
     }
+
+    // Embeds the plug-in's window at scale 0.45 (945 x 428) and shows it;
+    // true once the strip at its foot is painted.
+    bool showPainted(Instance& instance)
+    {
+        const auto& plugin = instance.get();
+        const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
+        clap_abi::Window parent{};
+        parent.api = "x11";
+        parent.x11 = window;
+        return gui->create(&plugin, "x11", false) && gui->setParent(&plugin, &parent) && gui->show(&plugin)
+               && waitForChild(instance, 945, 428)
+               && waitFor(instance, [&] { return pixel(left + 2, top + 426) == 0x1c1c1e; }, "the strip to be painted");
+    }
+
+    // A click with the left button at a point of the screen.
+    void click(Instance& instance, int x, int y)
+    {
+        x_test_input::moveTo(display, x, y);
+        instance.pumpMainThread(3);
+        x_test_input::leftButton(display, true);
+        instance.pumpMainThread(3);
+        x_test_input::leftButton(display, false);
+    }
+
+    const int left, top;
 };
 } // namespace
 
@@ -167,24 +196,10 @@ TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
     Instance instance;
     const auto& plugin = instance.get();
     const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
-    ASSERT_TRUE(gui->create(&plugin, "x11", false));
-    clap_abi::Window parent{};
-    parent.api = "x11";
-    parent.x11 = host.window;
-    ASSERT_TRUE(gui->setParent(&plugin, &parent));
-    ASSERT_TRUE(gui->show(&plugin));
-    ASSERT_TRUE(host.waitForChild(instance, 945, 428));
-    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel(2, top + 426) == 0x1c1c1e; }, "the strip to be painted"));
+    ASSERT_TRUE(host.showPainted(instance));
 
     const auto bypass = instance.idOf("Bypass");
-    const auto click = [&](int x, int y)
-    {
-        x_test_input::moveTo(host.display, x, y);
-        instance.pumpMainThread(3);
-        x_test_input::leftButton(host.display, true);
-        instance.pumpMainThread(3);
-        x_test_input::leftButton(host.display, false);
-    };
+    const auto click = [&](int x, int y) { host.click(instance, x, y); };
     for (const double expected : {1.0, 0.0})
     {
         click(880, top + 45); // the power switch
@@ -227,4 +242,75 @@ TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
 
     gui->destroy(&plugin);
     std::filesystem::remove_all(home);
+}
+
+// With the host's transport stopped, a host calls neither process nor flush:
+// a knob dragged for a long while, another knob and the power switch after it,
+// then the host's own value for the dragged knob in the first block when the
+// transport starts. The host ends with the plug-in's value of every parameter
+// (its own for the knob it set), and every gesture the window began has ended.
+TEST(ClapWindow, ChangesMadeWhileTheHostIsStoppedReachItAndNeverOverrideItsOwnValue)
+{
+    HostWindow host;
+    ASSERT_NE(host.display, nullptr) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
+    Instance instance;
+    instance.start(48000.0, 64);
+    const auto& plugin = instance.get();
+    const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
+    ASSERT_TRUE(host.showPainted(instance));
+
+    const auto ghost = instance.idOf("Ghost"), drive = instance.idOf("Drive"), bypass = instance.idOf("Bypass");
+
+    // A knob turns by 0.004 for each pixel the pointer moves up or down; each
+    // step is waited for, so every one is a change of its own.
+    const auto dragKnob = [&](clap_abi::Id id, int x, int y, const std::vector<int>& rises)
+    {
+        x_test_input::moveTo(host.display, x, y);
+        instance.pumpMainThread(3);
+        x_test_input::leftButton(host.display, true);
+        instance.pumpMainThread(3);
+        int rise = 0;
+        for (const int target : rises)
+            while (rise != target)
+            {
+                rise += target > rise ? 1 : -1;
+                x_test_input::moveTo(host.display, x, y - rise);
+                if (!host.waitFor(instance, [&] { return std::abs(instance.value(id) - 0.004 * rise) < 1e-6; },
+                                  "the knob to follow the pointer"))
+                    return;
+            }
+        x_test_input::leftButton(host.display, false);
+    };
+
+    // Ghost (at scale 0.45 centred on 720, 318) up and down three times and
+    // up again: 1250 changes before the host calls the plug-in at all. Then
+    // Drive (centred on 400, 182), and the power switch, whose click is a
+    // whole gesture of its own.
+    dragKnob(ghost, 720, 318, {200, 0, 200, 0, 200, 0, 50});
+    dragKnob(drive, 400, 182, {25});
+    host.click(instance, 880, 45);
+    ASSERT_TRUE(host.waitFor(instance, [&] { return instance.value(bypass) == 1.0; }, "the power switch to move"));
+    ASSERT_NEAR(instance.value(ghost), 0.2, 1e-6);
+    ASSERT_NEAR(instance.value(drive), 0.1, 1e-6);
+
+    // The transport starts; the first block carries the value the host's own
+    // panel set for Ghost while it was stopped.
+    std::vector<float> left(64, 0.0f), right(64, 0.0f);
+    instance.process(left.data(), right.data(), 64, {clap_test::valueEvent(ghost, 0.76)});
+    instance.pumpMainThread(3);
+    instance.process(left.data(), right.data(), 64);
+
+    EXPECT_NEAR(instance.value(ghost), 0.76, 1e-6) << "the host's value is the last word";
+    for (std::uint32_t i = 0; i < instance.params().count(&plugin); ++i)
+    {
+        clap_abi::ParamInfo info{};
+        ASSERT_TRUE(instance.params().getInfo(&plugin, i, &info));
+        EXPECT_NEAR(instance.hostSide.values[info.id], instance.value(info.id), 1e-6)
+            << info.name << ": the host and the plug-in disagree";
+    }
+    EXPECT_TRUE(instance.hostSide.gesturesOpen.empty()) << "a gesture the window ended is still open at the host";
+    for (const auto& fault : instance.hostSide.gestureFaults)
+        ADD_FAILURE() << fault;
+
+    gui->destroy(&plugin);
 }

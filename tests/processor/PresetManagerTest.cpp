@@ -2,6 +2,7 @@
 // overwriting and deleting user presets, refused names, failed writes and
 // deletes, hostile preset files, the A/B compare and the modified mark.
 #include <cmath>
+#include <iterator>
 #include <thread>
 
 #include "CraftedStates.h"
@@ -482,34 +483,57 @@ TEST_F(ModifiedMark, OwnChangesNeverRaiseItAndLoadingOrSavingClearsIt)
     EXPECT_TRUE(onChangeCalls.empty());
 }
 
-TEST_F(ABCompare, TogglesBetweenTwoSnapshotsWithoutTouchingThePresetOrItsMark)
+// Each side of the compare keeps every parameter: a table of two values for
+// each, so that a parameter left out of the swap shows on one side or the other.
+TEST_F(ABCompare, TogglesEveryParameterBetweenTwoSnapshotsWithoutTouchingThePresetOrItsMark)
 {
+    const struct
+    {
+        const char* id;
+        float a, b;
+    } sides[] = {
+        {id::inputGain, 0.3f, 0.8f},   {id::lowGain, 0.2f, 0.7f},   {id::highGain, 0.9f, 0.4f},
+        {id::gainMode, 1.0f, 0.0f},    {id::tapeDrive, 0.2f, 0.7f}, {id::wowFlutter, 0.6f, 0.1f},
+        {id::wear, 0.35f, 0.05f},      {id::bias, 0.25f, 0.65f},    {id::speed, 1.0f, 0.0f},
+        {id::tapeIn, 0.0f, 1.0f},      {id::tapeType, 0.0f, 1.0f},  {id::dbxOn, 1.0f, 0.0f},
+        {id::outputLevel, 0.5f, 0.9f}, {id::blend, 0.45f, 0.15f},   {id::bypass, 1.0f, 0.0f},
+        {id::autoGain, 0.0f, 1.0f},
+    };
+    ASSERT_EQ(std::size(sides), std::size(id::all));
+
     const auto manager = openManager();
+    const auto setSide = [&](bool a)
+    {
+        for (const auto& side : sides)
+            set(side.id, a ? side.a : side.b);
+    };
+    const auto expectSide = [&](bool a, const char* when)
+    {
+        for (const auto& side : sides)
+            EXPECT_NEAR(value(side.id), a ? side.a : side.b, 1e-6f)
+                << side.id << " at side " << (a ? "A" : "B") << "'s value after " << when;
+    };
+
     manager->loadPreset(4);
-    set(id::tapeDrive, 0.2f);
+    setSide(true);
     runEditorTimer(*manager);
     onChangeCalls.clear();
 
-    // First toggle: B is empty, so nothing is loaded.
+    // B is empty: the first toggle loads nothing, and side B starts from A's values.
     manager->toggleAB();
     EXPECT_FALSE(manager->abIsA);
-    EXPECT_NEAR(value(id::tapeDrive), 0.2f, 1e-6f);
-
-    set(id::tapeDrive, 0.7f);
-    set(id::speed, 0.0f);
+    expectSide(true, "the first toggle");
+    setSide(false);
     ASSERT_TRUE(manager->dirty.exchange(false));
 
-    // Second toggle: the state from before the first toggle comes back.
     manager->toggleAB();
     EXPECT_TRUE(manager->abIsA);
-    EXPECT_NEAR(value(id::tapeDrive), 0.2f, 1e-6f);
-    EXPECT_FLOAT_EQ(value(id::speed), 1.0f);
-
-    // Third toggle: back to B as it was left.
+    expectSide(true, "the second toggle");
     manager->toggleAB();
     EXPECT_FALSE(manager->abIsA);
-    EXPECT_NEAR(value(id::tapeDrive), 0.7f, 1e-6f);
-    EXPECT_FLOAT_EQ(value(id::speed), 0.0f);
+    expectSide(false, "the third toggle");
+    manager->toggleAB();
+    expectSide(true, "the fourth toggle");
 
     EXPECT_FALSE(manager->dirty.load());
     EXPECT_EQ(manager->currentIndex, 4);
