@@ -93,7 +93,7 @@ public:
 
     bool waitFor(Instance& instance, const std::function<bool()>& condition, const std::string& what)
     {
-        const bool met = x_test_input::waitFor(condition, [&] { instance.pumpMainThread(1); }, what);
+        const bool met = x_test_input::waitFor(condition, [&] { instance.pumpMainThread(1, 5); }, what);
         if (!met)
             ADD_FAILURE() << "gave up waiting for " << what;
         return met;
