@@ -113,6 +113,18 @@ float OstrelEditor::rawValue(const char* parameterID) const
 
 void OstrelEditor::timerCallback()
 {
+    // A resized window is repainted before its native window takes the new
+    // size, and so only over its old area; the rest is left to the window
+    // system's exposure events, which a host resizing the same windows from
+    // its own connection can make arrive while the old size still holds (on
+    // a loaded machine a window grown to the large scale kept only its old
+    // area painted). The first tick at a new size repaints the window whole.
+    if (const auto* peer = getPeer(); peer != nullptr && peer->getBounds() != windowLastRepaintedWhole)
+    {
+        windowLastRepaintedWhole = peer->getBounds();
+        repaint();
+    }
+
     if (presetManager != nullptr && presetManager->dirty.exchange(false))
     {
         presetManager->modified = true;

@@ -111,6 +111,7 @@ private:
     GainModeClickArmer gainModeClickArmer{&gainClickArmed};
     bool lastBypassShown = false;
     bool blinkPhase = false;
+    juce::Rectangle<int> windowLastRepaintedWhole; // the native window's size at the last whole repaint
     ka::LogicMouseKeepAlive keepAlive;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OstrelEditor)

@@ -362,7 +362,7 @@ bool Instance::load(const std::vector<std::uint8_t>& bytes, std::size_t pieceSiz
     return state().load(plugin, &stream);
 }
 
-void Instance::pumpMainThread(int rounds)
+void Instance::pumpMainThread(int rounds, int frameMilliseconds)
 {
     const auto* timerSupport = extension<clap_abi::PluginTimerSupport>(clap_abi::extTimerSupport);
     const auto* fdSupport = extension<clap_abi::PluginPosixFdSupport>(clap_abi::extPosixFdSupport);
@@ -383,6 +383,8 @@ void Instance::pumpMainThread(int rounds)
 #if defined(_WIN32)
         // On Windows the framework's messages go through this thread's queue.
         (void)fdSupport;
+        if (frameMilliseconds > 0)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)frameMilliseconds, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         {
@@ -393,7 +395,7 @@ void Instance::pumpMainThread(int rounds)
         std::vector<pollfd> ready;
         for (const auto& [fd, flags] : requests.fds)
             ready.push_back({fd, POLLIN, 0});
-        if (!ready.empty() && poll(ready.data(), ready.size(), 0) > 0)
+        if (poll(ready.data(), ready.size(), frameMilliseconds) > 0)
             for (const auto& p : ready)
                 if (p.revents != 0)
                     fdSupport->onFd(plugin, p.fd, clap_abi::posixFdRead);

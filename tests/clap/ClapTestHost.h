@@ -105,8 +105,11 @@ public:
     bool load(const std::vector<std::uint8_t>& bytes, std::size_t pieceSize = 4096) const;
 
     // Runs the plug-in's main-thread work the way a host's loop would: the
-    // callback it asked for, its timers and its readable descriptors.
-    void pumpMainThread(int rounds = 1);
+    // callback it asked for, its timers and its readable descriptors. With
+    // `frameMilliseconds`, each round first waits that long at most for one
+    // of its descriptors to become readable, as a host's loop sleeps between
+    // frames.
+    void pumpMainThread(int rounds = 1, int frameMilliseconds = 0);
 
     // What the plug-in asked of the host.
     struct Requests

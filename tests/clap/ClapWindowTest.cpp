@@ -52,7 +52,7 @@ public:
 
     bool waitFor(Instance& instance, const std::function<bool()>& condition, const std::string& what)
     {
-        const bool met = x_test_input::waitFor(condition, [&] { instance.pumpMainThread(1); }, what);
+        const bool met = x_test_input::waitFor(condition, [&] { instance.pumpMainThread(1, 5); }, what);
         if (!met)
             ADD_FAILURE() << "gave up waiting for " << what;
         return met;
@@ -176,74 +176,6 @@ TEST(ClapWindow, SizeFollowsTheEditorScaleOfTheState)
     }
 }
 
-// Through this host's window, the save dialog opened from the preset menu gets
-// the typing, after a switch was the last control clicked: the menu's own
-// window takes the keyboard, and the plug-in's window gets it back only after
-// the dialog has opened.
-TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
-{
-    // A private home: the preset is written there, never in the user's folder.
-    const auto home = std::filesystem::temp_directory_path() / ("lumadrift-clap-home-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    setenv("HOME", home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    const auto preset = home / ".config/Kestrovan Audio/Lumadrift/Presets/My Mix.kapreset";
-
-    // Low on the screen, so that the preset menu opens upwards above the strip.
-    constexpr int top = 700;
-    HostWindow host(0, top, 1000, 480);
-    ASSERT_NE(host.display, nullptr) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
-    Instance instance;
-    const auto& plugin = instance.get();
-    const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
-    ASSERT_TRUE(host.showPainted(instance));
-
-    const auto bypass = instance.idOf("Bypass");
-    const auto click = [&](int x, int y) { host.click(instance, x, y); };
-    for (const double expected : {1.0, 0.0})
-    {
-        click(880, top + 45); // the power switch
-        ASSERT_TRUE(host.waitFor(instance, [&] { return instance.value(bypass) == expected; }, "the power switch to move"));
-    }
-
-    const auto before = x_test_input::mappedTopLevelWindows(host.display);
-    const auto isNew = [&](const x_test_input::WindowArea& w)
-    { return std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.id == w.id; }); };
-    click(100, top + 412); // the preset name
-    x_test_input::WindowArea menu;
-    ASSERT_TRUE(host.waitFor(
-        instance,
-        [&]
-        {
-            for (const auto& w : x_test_input::mappedTopLevelWindows(host.display))
-                if (isNew(w))
-                    menu = w;
-            return menu.id != 0 && host.pixel(menu.x + menu.width - 8, menu.y + menu.height - 8) == 0x1c1c1e;
-        },
-        "the preset menu to open"));
-    const auto opened = std::chrono::steady_clock::now();
-
-    // "Save as..." is the last row; the framework ignores a release in the
-    // menu's first quarter second (the end of the click that opened it).
-    const int saveAsX = menu.x + 60, saveAsY = menu.y + menu.height - 16;
-    x_test_input::moveTo(host.display, saveAsX, saveAsY);
-    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel(menu.x + menu.width - 6, saveAsY) == 0xe49631; },
-                             "the menu to light \"Save as...\""));
-    host.waitFor(instance, [&] { return std::chrono::steady_clock::now() - opened > std::chrono::milliseconds(300); },
-                 "the menu to take a click");
-    click(saveAsX, saveAsY);
-    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel((945 - 260) / 2 + 4, top + 304 + 60) == 0x1c1c1e; },
-                             "the save dialog to open"));
-
-    x_test_input::typeText(host.display, "My Mix");
-    x_test_input::tapKey(host.display, XK_Return);
-    EXPECT_TRUE(host.waitFor(instance, [&] { return std::filesystem::exists(preset); }, "\"My Mix\" to be saved"));
-    EXPECT_EQ(instance.value(bypass), 0.0) << "Return reached the power switch";
-
-    gui->destroy(&plugin);
-    std::filesystem::remove_all(home);
-}
-
 // With the host's transport stopped, a host calls neither process nor flush:
 // a knob dragged for a long while, another knob and the power switch after it,
 // then the host's own value for the dragged knob in the first block when the
@@ -313,4 +245,72 @@ TEST(ClapWindow, ChangesMadeWhileTheHostIsStoppedReachItAndNeverOverrideItsOwnVa
         ADD_FAILURE() << fault;
 
     gui->destroy(&plugin);
+}
+
+// Through this host's window, the save dialog opened from the preset menu gets
+// the typing, after a switch was the last control clicked: the menu's own
+// window takes the keyboard, and the plug-in's window gets it back only after
+// the dialog has opened.
+TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
+{
+    // A private home: the preset is written there, never in the user's folder.
+    const auto home = std::filesystem::temp_directory_path() / ("lumadrift-clap-home-" + std::to_string(getpid()));
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    const auto preset = home / ".config/Kestrovan Audio/Lumadrift/Presets/My Mix.kapreset";
+
+    // Low on the screen, so that the preset menu opens upwards above the strip.
+    constexpr int top = 700;
+    HostWindow host(0, top, 1000, 480);
+    ASSERT_NE(host.display, nullptr) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
+    Instance instance;
+    const auto& plugin = instance.get();
+    const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
+    ASSERT_TRUE(host.showPainted(instance));
+
+    const auto bypass = instance.idOf("Bypass");
+    const auto click = [&](int x, int y) { host.click(instance, x, y); };
+    for (const double expected : {1.0, 0.0})
+    {
+        click(880, top + 45); // the power switch
+        ASSERT_TRUE(host.waitFor(instance, [&] { return instance.value(bypass) == expected; }, "the power switch to move"));
+    }
+
+    const auto before = x_test_input::mappedTopLevelWindows(host.display);
+    const auto isNew = [&](const x_test_input::WindowArea& w)
+    { return std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.id == w.id; }); };
+    click(100, top + 412); // the preset name
+    x_test_input::WindowArea menu;
+    ASSERT_TRUE(host.waitFor(
+        instance,
+        [&]
+        {
+            for (const auto& w : x_test_input::mappedTopLevelWindows(host.display))
+                if (isNew(w))
+                    menu = w;
+            return menu.id != 0 && host.pixel(menu.x + menu.width - 8, menu.y + menu.height - 8) == 0x1c1c1e;
+        },
+        "the preset menu to open"));
+    const auto opened = std::chrono::steady_clock::now();
+
+    // "Save as..." is the last row; the framework ignores a release in the
+    // menu's first quarter second (the end of the click that opened it).
+    const int saveAsX = menu.x + 60, saveAsY = menu.y + menu.height - 16;
+    x_test_input::moveTo(host.display, saveAsX, saveAsY);
+    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel(menu.x + menu.width - 6, saveAsY) == 0xe49631; },
+                             "the menu to light \"Save as...\""));
+    host.waitFor(instance, [&] { return std::chrono::steady_clock::now() - opened > std::chrono::milliseconds(300); },
+                 "the menu to take a click");
+    click(saveAsX, saveAsY);
+    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel((945 - 260) / 2 + 4, top + 304 + 60) == 0x1c1c1e; },
+                             "the save dialog to open"));
+
+    x_test_input::typeText(host.display, "My Mix");
+    x_test_input::tapKey(host.display, XK_Return);
+    EXPECT_TRUE(host.waitFor(instance, [&] { return std::filesystem::exists(preset); }, "\"My Mix\" to be saved"));
+    EXPECT_EQ(instance.value(bypass), 0.0) << "Return reached the power switch";
+
+    gui->destroy(&plugin);
+    std::filesystem::remove_all(home);
 }

@@ -87,16 +87,21 @@ juce::Image grab(juce::Rectangle<int> area)
     if (pixels == nullptr)
         return {};
 
+    // One bitmap access for the whole picture: the waits grab the window in
+    // every round, and the time they take is time the window's loop waits.
     juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    for (int y = 0; y < area.getHeight(); ++y)
     {
-        for (int x = 0; x < area.getWidth(); ++x)
+        const juce::Image::BitmapData out(image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
         {
-            // A 24-bit TrueColor screen: 0xRRGGBB.
-            const auto value = XGetPixel(pixels, x, y);
-            image.setPixelAt(x, y,
-                             juce::Colour((juce::uint8)((value >> 16) & 0xff), (juce::uint8)((value >> 8) & 0xff),
-                                          (juce::uint8)(value & 0xff)));
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                // A 24-bit TrueColor screen: 0xRRGGBB.
+                const auto value = XGetPixel(pixels, x, y);
+                out.setPixelColour(x, y,
+                                   juce::Colour((juce::uint8)((value >> 16) & 0xff), (juce::uint8)((value >> 8) & 0xff),
+                                                (juce::uint8)(value & 0xff)));
+            }
         }
     }
     XDestroyImage(pixels);

@@ -102,12 +102,16 @@ std::vector<WindowArea> mappedTopLevelWindows(Display* display)
 
 bool waitFor(const std::function<bool()>& condition, const std::function<void()>& pump, const std::string& what)
 {
-    // Far longer than anything takes on a machine under heavy load; a wait
-    // that reaches it is a fault, not a slow machine.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition())
+    // The bound counts rounds of `pump`, each a frame's time for the window to
+    // do its work: a loaded machine makes each round take longer, not the
+    // window need more of them. The time floor keeps rounds that come back at
+    // once from giving up early. Only a window that never shows what is
+    // waited for passes both.
+    constexpr int roundsBound = 1000;
+    const auto floor = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int round = 0; !condition(); ++round)
     {
-        if (std::chrono::steady_clock::now() > giveUp)
+        if (round >= roundsBound && std::chrono::steady_clock::now() > floor)
         {
             std::fprintf(stderr, "gave up waiting for %s\n", what.c_str());
             return condition();

@@ -32,8 +32,11 @@ struct WindowArea
 /** The mapped children of the root window (override-redirect pop-ups included). */
 std::vector<WindowArea> mappedTopLevelWindows(Display*);
 
-/** Runs `pump` until `condition` holds. The bound is generous and only there so
-    that a broken build fails with a message instead of hanging; nothing waits
-    for a time to pass. On giving up it reports `what` and returns false. */
+/** Runs `pump`, which gives the window about a frame's time (a few
+    milliseconds) to do its work, until `condition` holds. It gives up only
+    after 1000 rounds and 30 seconds both: a count that load does not use up,
+    there so that a window that never shows what is waited for fails with a
+    message instead of hanging. On giving up it reports `what` and returns
+    false. */
 bool waitFor(const std::function<bool()>& condition, const std::function<void()>& pump, const std::string& what);
 } // namespace x_test_input
