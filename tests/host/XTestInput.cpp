@@ -103,10 +103,10 @@ std::vector<WindowArea> mappedTopLevelWindows(Display* display)
 bool waitFor(const std::function<bool()>& condition, const std::function<void()>& pump, const std::string& what)
 {
     // The bound counts rounds of `pump`, each a frame's time for the window to
-    // do its work: a loaded machine makes each round take longer, not the
-    // window need more of them. The time floor keeps rounds that come back at
-    // once from giving up early. Only a window that never shows what is
-    // waited for passes both.
+    // do its work, and lasts 30 seconds at least: a loaded machine makes the
+    // rounds longer, so the bound grows with the load (with twenty busy
+    // processes on two cores no wait here took two seconds). Only a window
+    // that never shows what is waited for reaches it.
     constexpr int roundsBound = 1000;
     const auto floor = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (int round = 0; !condition(); ++round)

@@ -34,7 +34,7 @@ std::vector<WindowArea> mappedTopLevelWindows(Display*);
 
 /** Runs `pump`, which gives the window about a frame's time (a few
     milliseconds) to do its work, until `condition` holds. It gives up only
-    after 1000 rounds and 30 seconds both: a count that load does not use up,
+    after 1000 rounds and 30 seconds both, a bound that grows with the load,
     there so that a window that never shows what is waited for fails with a
     message instead of hanging. On giving up it reports `what` and returns
     false. */
