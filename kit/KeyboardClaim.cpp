@@ -55,6 +55,7 @@ void KeyboardClaim::claim(juce::Component& newOwner, juce::Component* focusTarge
     forget(this);
     activeClaims().push_back(this);
     giveFocus();
+    windowKeyboard.start(newOwner);
 }
 
 void KeyboardClaim::release()
@@ -64,6 +65,7 @@ void KeyboardClaim::release()
 
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     listening = false;
+    windowKeyboard.stop();
     forget(this);
     auto* window = owner != nullptr ? owner->getTopLevelComponent() : nullptr;
     owner = nullptr;
@@ -87,6 +89,12 @@ void KeyboardClaim::giveFocus()
 {
     if (target != nullptr && target->isShowing())
         target->grabKeyboardFocus();
+}
+
+void KeyboardClaim::giveFocusToNewestInWindow()
+{
+    if (auto* newest = newestIn(owner != nullptr ? owner->getTopLevelComponent() : nullptr))
+        newest->giveFocus();
 }
 
 void KeyboardClaim::takeBack()

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "WindowKeyboardHold.h"
+
 namespace ka
 {
 /** Gives a dialog or an overlay the keyboard and keeps it there until it closes.
@@ -18,7 +20,9 @@ namespace ka
     While a claim holds, any move of the focus from the claimed component to
     another component of the same window gives the focus back. The newest claim
     of a window wins; releasing it lets the one before it keep its component
-    again. Message thread only. */
+    again. While a claim holds, its window also keeps the window system's
+    keyboard against the host's and the window manager's moves that follow a
+    click (WindowKeyboardHold). Message thread only. */
 class KeyboardClaim : private juce::FocusChangeListener
 {
 public:
@@ -51,9 +55,11 @@ private:
     void globalFocusChanged(juce::Component* focusedComponent) override;
     static KeyboardClaim* newestIn(const juce::Component* window);
     void giveFocus();
+    void giveFocusToNewestInWindow();
 
     juce::Component::SafePointer<juce::Component> owner, target;
     bool listening = false;
+    WindowKeyboardHold windowKeyboard{[this] { giveFocusToNewestInWindow(); }};
 
     JUCE_DECLARE_NON_COPYABLE(KeyboardClaim)
 };

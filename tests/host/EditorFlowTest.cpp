@@ -19,6 +19,7 @@
 #include "KitProbe.h"
 #include "ParameterIds.h"
 #include "PresetStorage.h"
+#include "WindowKeyboardHold.h"
 #include "XServerAccess.h"
 
 using namespace editor_window;
@@ -472,6 +473,94 @@ void tourByKeys(Flows& f)
     EXPECT_EQ(f.allValues(), before) << "a key reached a control";
 }
 
+// A host whose toolkit moves the keyboard to a window of its own around the
+// plug-in's after a click in it, and a window manager that gives the keyboard
+// to the host's main window when the preset menu's window closes: the dialog
+// must get it back, so the typed name and Return reach it, not the host.
+struct HostThatTakesTheKeyboard
+{
+    explicit HostThatTakesTheKeyboard(Flows& f)
+        : hostWindow((unsigned long)(juce::pointer_sized_uint)f.window->window->getPeer()->getNativeHandle())
+    {
+    }
+
+    bool pluginHasKeyboard() const
+    {
+        const auto focused = x_server::focusedWindow();
+        return focused != hostWindow && focused != aroundThePlugin.id && x_server::isInside(focused, hostWindow);
+    }
+
+    const unsigned long hostWindow;
+    x_server::HostOwnWindow aroundThePlugin{hostWindow, {0, 0, 1, 1}};
+    x_server::HostOwnWindow mainWindow{0, {1000, 100, 300, 200}};
+};
+
+void saveAfterTheHostTookTheKeyboard(Flows& f, bool throughTheMenu)
+{
+    namespace id = param_id;
+    HostThatTakesTheKeyboard host(f);
+    ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
+    ASSERT_TRUE(f.stripShows("Init", true));
+    const auto before = f.allValues();
+
+    if (throughTheMenu)
+    {
+        ASSERT_NO_FATAL_FAILURE(f.openMenu());
+        ASSERT_NO_FATAL_FAILURE(f.chooseInMenu(f.saveAsRow()));
+    }
+    else
+    {
+        f.click(*f.window, saveButtonPoint(f));
+    }
+    ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the save dialog to open"));
+    (throughTheMenu ? host.mainWindow : host.aroundThePlugin).takeKeyboard();
+
+    ASSERT_TRUE(waitUntil([&] { return host.pluginHasKeyboard(); }, "the plug-in's window to take the keyboard back"));
+    f.typeInto(saveDialog, "Host Moved", throughTheMenu ? "flow-host-moved-menu-typed" : "flow-host-moved-typed");
+    x_server::tapKey(XK_Return);
+    EXPECT_TRUE(waitUntil([] { return presetFile("Host Moved").existsAsFile(); }, "\"Host Moved\" to be saved"));
+    EXPECT_TRUE(f.stripShows("Host Moved", false));
+    EXPECT_EQ(f.allValues(), before) << "a key reached a control";
+}
+
+// A click into another window while the dialog shows sends the keyboard there,
+// and it stays; a click back into the dialog brings the typing back. With no
+// dialog open, the host keeps the keyboard it takes.
+void clickElsewhereWhileTheDialogShows(Flows& f)
+{
+    namespace id = param_id;
+    HostThatTakesTheKeyboard host(f);
+    ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
+    f.click(*f.window, saveButtonPoint(f));
+    ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the save dialog to open"));
+
+    const auto keepsTheKeyboard = [&](const char* what)
+    {
+        // Many times the span in which the window would take the keyboard back.
+        for (int i = 0; i < 40; ++i)
+            pump(ka::WindowKeyboardHold::checkIntervalMs);
+        EXPECT_EQ(x_server::focusedWindow(), host.mainWindow.id) << what;
+    };
+
+    x_server::moveTo({1100, 200});
+    x_server::leftButton(true);
+    x_server::leftButton(false);
+    host.mainWindow.takeKeyboard(); // what a window manager does with the click
+    keepsTheKeyboard("the dialog took the keyboard from the window the user clicked");
+
+    // Back into the name: the framework takes the keyboard for the click.
+    f.click(*f.window, saveDialog.getPosition() + juce::Point<int>(130, 36));
+    ASSERT_TRUE(waitUntil([&] { return host.pluginHasKeyboard(); }, "the click to bring the keyboard back"));
+    x_server::tapKey(XK_End);
+    f.typeInto(saveDialog, " Two", "flow-click-back-typed");
+    x_server::tapKey(XK_Return);
+    EXPECT_TRUE(waitUntil([] { return presetFile("Init Two").existsAsFile(); }, "\"Init Two\" to be saved"));
+    EXPECT_TRUE(f.waitForDialog(saveDialog, false, "the save dialog to close"));
+
+    host.mainWindow.takeKeyboard();
+    keepsTheKeyboard("the window took the keyboard from the host with no dialog open");
+}
+
 const Flow flows[] = {
     {"a switch, then the menu's Save as..., a typed name, Return", {}, saveAsFromTheMenu},
     {"a switch, then a user preset's trash icon, Return deletes", {"Old Take"},
@@ -483,6 +572,12 @@ const Flow flows[] = {
     {"A/B brings back each side's values", {}, compareAB},
     {"INIT loads the first factory preset", {}, initialise},
     {"the tour walked with the arrow keys and closed with Escape", {}, tourByKeys},
+    {"SAVE, then the host takes the keyboard; typing still reaches the dialog", {},
+     [](Flows& f) { saveAfterTheHostTookTheKeyboard(f, false); }},
+    {"Save as..., then the window manager gives the keyboard to the host; typing still reaches the dialog", {},
+     [](Flows& f) { saveAfterTheHostTookTheKeyboard(f, true); }},
+    {"a click into another window while the dialog shows keeps the keyboard there", {},
+     clickElsewhereWhileTheDialogShows},
 };
 } // namespace
 

@@ -107,4 +107,57 @@ juce::Image grab(juce::Rectangle<int> area)
     XDestroyImage(pixels);
     return image;
 }
+unsigned long focusedWindow()
+{
+    ::Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus(display(), &focused, &revertTo);
+    return focused == PointerRoot ? 0 : focused;
+}
+
+bool isInside(unsigned long window, unsigned long ancestor)
+{
+    auto* d = display();
+    for (auto w = (::Window)window; w != 0;)
+    {
+        if (w == ancestor)
+            return true;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, w, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        w = parent == root ? 0 : parent;
+    }
+    return false;
+}
+
+HostOwnWindow::HostOwnWindow(unsigned long parent, juce::Rectangle<int> area)
+{
+    auto* d = display();
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0x3060a0;
+    if (parent != 0)
+        id = XCreateWindow(d, (::Window)parent, area.getX(), area.getY(), (unsigned)area.getWidth(),
+                           (unsigned)area.getHeight(), 0, 0, InputOnly, CopyFromParent, 0, &attributes);
+    else
+        id = XCreateWindow(d, DefaultRootWindow(d), area.getX(), area.getY(), (unsigned)area.getWidth(),
+                           (unsigned)area.getHeight(), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel,
+                           &attributes);
+    XMapWindow(d, id);
+    XSync(d, False);
+}
+
+HostOwnWindow::~HostOwnWindow()
+{
+    XDestroyWindow(display(), id);
+    XSync(display(), False);
+}
+
+void HostOwnWindow::takeKeyboard()
+{
+    XSetInputFocus(display(), id, RevertToParent, CurrentTime);
+    XSync(display(), False);
+}
 } // namespace x_server

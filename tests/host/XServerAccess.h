@@ -26,4 +26,30 @@ std::vector<juce::Rectangle<int>> topLevelWindows();
 
 /** The screen's pixels inside the area, as the server holds them. */
 juce::Image grab(juce::Rectangle<int> screenArea);
+
+/** The window that holds the keyboard (the X input focus), or 0. */
+unsigned long focusedWindow();
+
+/** True when `window` is `ancestor` or lies inside it. */
+bool isInside(unsigned long window, unsigned long ancestor);
+
+/** A window of the host's own toolkit, made through this connection, that the
+    host gives the keyboard to on its own: an input-only window inside the
+    host's plug-in window (as a toolkit keeps around an embedded window), or,
+    without a parent, a visible top-level window such as the host's main
+    window. */
+class HostOwnWindow
+{
+public:
+    HostOwnWindow(unsigned long parent, juce::Rectangle<int> area);
+    ~HostOwnWindow();
+
+    HostOwnWindow(const HostOwnWindow&) = delete;
+    HostOwnWindow& operator=(const HostOwnWindow&) = delete;
+
+    /** Moves the keyboard here, as the host's toolkit or a window manager does. */
+    void takeKeyboard();
+
+    unsigned long id = 0;
+};
 } // namespace x_server
