@@ -4,6 +4,8 @@
 
 #include "BlockSplitter.h"
 #include "EntryBoundary.h"
+#include "FrameworkConnectionPoints.h"
+#include "HeldInterfaces.h"
 #include "InterfaceIds.h"
 #include "PrivateDataTrailer.h"
 #include "StateStream.h"
@@ -14,37 +16,22 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using entry_boundary::answerOr;
 
-namespace
-{
-template <typename Interface>
-Interface* queryFrom(FUnknown* object, const TUID iid)
-{
-    void* found = nullptr;
-    return object->queryInterface(iid, &found) == kResultOk ? static_cast<Interface*>(found) : nullptr;
-}
-
-template <typename Interface>
-void releaseIfHeld(Interface* object)
-{
-    if (object != nullptr)
-        object->release();
-}
-} // namespace
-
 GuardedComponent::GuardedComponent(IComponent* wrapped)
-    : component(wrapped)
+    : UnitInfoPassedOn(*wrapped)
+    , component(wrapped)
     , processor(queryFrom<IAudioProcessor>(wrapped, IAudioProcessor_iid))
     , connection(queryFrom<IConnectionPoint>(wrapped, IConnectionPoint_iid))
-    , units(queryFrom<IUnitInfo>(wrapped, IUnitInfo_iid))
     , contextRequirements(queryFrom<IProcessContextRequirements>(wrapped, IProcessContextRequirements_iid))
 {
     admission.learnBuses(*component);
+    if (connection != nullptr)
+        framework_connection_points::enter(this, connection);
 }
 
 GuardedComponent::~GuardedComponent()
 {
+    framework_connection_points::leave(this);
     releaseIfHeld(contextRequirements);
-    releaseIfHeld(units);
     releaseIfHeld(connection);
     releaseIfHeld(processor);
     component->release();
@@ -63,12 +50,12 @@ tresult PLUGIN_API GuardedComponent::queryInterface(const TUID iid, void** obj)
         *obj = static_cast<IAudioProcessor*>(this);
     else if (sameInterface(iid, IConnectionPoint_iid) && connection != nullptr)
         *obj = static_cast<IConnectionPoint*>(this);
-    else if (sameInterface(iid, IUnitInfo_iid) && units != nullptr)
+    else if (sameInterface(iid, IUnitInfo_iid) && hasUnits())
         *obj = static_cast<IUnitInfo*>(this);
     else if (sameInterface(iid, IProcessContextRequirements_iid) && contextRequirements != nullptr)
         *obj = static_cast<IProcessContextRequirements*>(this);
     else
-        return answerOr(kInternalError, [&] { return component->queryInterface(iid, obj); });
+        return kNoInterface;
 
     addRef();
     return kResultOk;
@@ -249,11 +236,11 @@ uint32 PLUGIN_API GuardedComponent::getTailSamples()
 
 tresult PLUGIN_API GuardedComponent::connect(IConnectionPoint* other)
 {
-    return answerOr(kInternalError, [&] { return connection->connect(other); });
+    return answerOr(kInternalError, [&] { return connection->connect(framework_connection_points::behind(other)); });
 }
 tresult PLUGIN_API GuardedComponent::disconnect(IConnectionPoint* other)
 {
-    return answerOr(kInternalError, [&] { return connection->disconnect(other); });
+    return answerOr(kInternalError, [&] { return connection->disconnect(framework_connection_points::behind(other)); });
 }
 tresult PLUGIN_API GuardedComponent::notify(IMessage* message)
 {
@@ -261,67 +248,6 @@ tresult PLUGIN_API GuardedComponent::notify(IMessage* message)
     if (message != nullptr && message->getAttributes() == nullptr)
         return kInvalidArgument;
     return answerOr(kInternalError, [&] { return connection->notify(message); });
-}
-
-int32 PLUGIN_API GuardedComponent::getUnitCount()
-{
-    return answerOr(0, [&] { return units->getUnitCount(); });
-}
-tresult PLUGIN_API GuardedComponent::getUnitInfo(int32 unitIndex, UnitInfo& info)
-{
-    return answerOr(kInternalError, [&] { return units->getUnitInfo(unitIndex, info); });
-}
-int32 PLUGIN_API GuardedComponent::getProgramListCount()
-{
-    return answerOr(0, [&] { return units->getProgramListCount(); });
-}
-
-tresult PLUGIN_API GuardedComponent::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
-{
-    return answerOr(kInternalError, [&] { return units->getProgramListInfo(listIndex, info); });
-}
-
-tresult PLUGIN_API GuardedComponent::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
-{
-    return answerOr(kInternalError, [&] { return units->getProgramName(listId, programIndex, name); });
-}
-
-tresult PLUGIN_API GuardedComponent::getProgramInfo(ProgramListID listId, int32 programIndex, Vst::CString attributeId,
-                                                    String128 attributeValue)
-{
-    return answerOr(kInternalError,
-                    [&] { return units->getProgramInfo(listId, programIndex, attributeId, attributeValue); });
-}
-
-tresult PLUGIN_API GuardedComponent::hasProgramPitchNames(ProgramListID listId, int32 programIndex)
-{
-    return answerOr(kInternalError, [&] { return units->hasProgramPitchNames(listId, programIndex); });
-}
-
-tresult PLUGIN_API GuardedComponent::getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch,
-                                                         String128 name)
-{
-    return answerOr(kInternalError, [&] { return units->getProgramPitchName(listId, programIndex, midiPitch, name); });
-}
-
-UnitID PLUGIN_API GuardedComponent::getSelectedUnit()
-{
-    return answerOr(0, [&] { return units->getSelectedUnit(); });
-}
-tresult PLUGIN_API GuardedComponent::selectUnit(UnitID unitId)
-{
-    return answerOr(kInternalError, [&] { return units->selectUnit(unitId); });
-}
-
-tresult PLUGIN_API GuardedComponent::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
-                                                  UnitID& unitId)
-{
-    return answerOr(kInternalError, [&] { return units->getUnitByBus(type, dir, busIndex, channel, unitId); });
-}
-
-tresult PLUGIN_API GuardedComponent::setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data)
-{
-    return answerOr(kInternalError, [&] { return units->setUnitProgramData(listOrUnitId, programIndex, data); });
 }
 
 uint32 PLUGIN_API GuardedComponent::getProcessContextRequirements()

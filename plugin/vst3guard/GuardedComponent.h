@@ -5,10 +5,10 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstmessage.h>
-#include <pluginterfaces/vst/ivstunits.h>
 
 #include "BlockAdmission.h"
 #include "FiniteParameterChanges.h"
+#include "UnitInfoPassedOn.h"
 
 // The audio component a host gets from our factory: the framework's
 // component, with six calls checked before it sees them.
@@ -28,10 +28,12 @@
 //    passes no count, and would report a cut state as saved);
 //  - notify refuses a message without attributes, which the framework reads
 //    without looking.
-// Every other call, and every interface the framework's component offers,
-// passes straight through, so hosts see the same component as before. No
-// exception leaves any call: one thrown behind it is answered with
-// kInternalError (or 0).
+// Every other call passes straight through. Each public interface the
+// framework's component offers, this object offers as its own, and nothing
+// else: every interface a host gets from it leads back to this object, never
+// to the framework's (FrameworkConnectionPoints.h tells how the framework's
+// component still finds its controller). No exception leaves any call: one
+// thrown behind it is answered with kInternalError (or 0).
 namespace vst3_guard
 {
 // Largest maximum block size accepted from setupProcessing.
@@ -40,7 +42,7 @@ inline constexpr Steinberg::int32 maxAnnouncedBlockSize = 1 << 18;
 class GuardedComponent : public Steinberg::Vst::IComponent,
                          public Steinberg::Vst::IAudioProcessor,
                          public Steinberg::Vst::IConnectionPoint,
-                         public Steinberg::Vst::IUnitInfo,
+                         public UnitInfoPassedOn,
                          public Steinberg::Vst::IProcessContextRequirements
 {
 public:
@@ -52,8 +54,8 @@ public:
     GuardedComponent(const GuardedComponent&) = delete;
     GuardedComponent& operator=(const GuardedComponent&) = delete;
 
-    // FUnknown: our own interfaces from this object; anything else (the
-    // framework's private interfaces) from the framework's component.
+    // FUnknown: the interfaces above, each where the framework's component
+    // offers it; kNoInterface for any other.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override;
     Steinberg::uint32 PLUGIN_API release() override;
@@ -90,34 +92,11 @@ public:
     Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
     Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
-    // IConnectionPoint
+    // IConnectionPoint: a guarded controller of this module is connected
+    // through the framework's connection point behind it.
     Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
     Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
     Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
-
-    // IUnitInfo
-    Steinberg::int32 PLUGIN_API getUnitCount() override;
-    Steinberg::tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo& info) override;
-    Steinberg::int32 PLUGIN_API getProgramListCount() override;
-    Steinberg::tresult PLUGIN_API getProgramListInfo(Steinberg::int32 listIndex,
-                                                     Steinberg::Vst::ProgramListInfo& info) override;
-    Steinberg::tresult PLUGIN_API getProgramName(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
-                                                 Steinberg::Vst::String128 name) override;
-    Steinberg::tresult PLUGIN_API getProgramInfo(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
-                                                 Steinberg::Vst::CString attributeId,
-                                                 Steinberg::Vst::String128 attributeValue) override;
-    Steinberg::tresult PLUGIN_API hasProgramPitchNames(Steinberg::Vst::ProgramListID listId,
-                                                       Steinberg::int32 programIndex) override;
-    Steinberg::tresult PLUGIN_API getProgramPitchName(Steinberg::Vst::ProgramListID listId,
-                                                      Steinberg::int32 programIndex, Steinberg::int16 midiPitch,
-                                                      Steinberg::Vst::String128 name) override;
-    Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override;
-    Steinberg::tresult PLUGIN_API selectUnit(Steinberg::Vst::UnitID unitId) override;
-    Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
-                                               Steinberg::int32 busIndex, Steinberg::int32 channel,
-                                               Steinberg::Vst::UnitID& unitId) override;
-    Steinberg::tresult PLUGIN_API setUnitProgramData(Steinberg::int32 listOrUnitId, Steinberg::int32 programIndex,
-                                                     Steinberg::IBStream* data) override;
 
     // IProcessContextRequirements
     Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
@@ -128,7 +107,6 @@ private:
     Steinberg::Vst::IComponent* component;
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
     Steinberg::Vst::IConnectionPoint* connection = nullptr;
-    Steinberg::Vst::IUnitInfo* units = nullptr;
     Steinberg::Vst::IProcessContextRequirements* contextRequirements = nullptr;
 
     // The maximum block size the framework last accepted; before any

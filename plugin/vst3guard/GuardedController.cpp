@@ -4,6 +4,8 @@
 #include <new>
 
 #include "EntryBoundary.h"
+#include "FrameworkConnectionPoints.h"
+#include "HeldInterfaces.h"
 #include "GuardedEditorView.h"
 #include "InterfaceIds.h"
 
@@ -14,17 +16,24 @@ using namespace Steinberg::Vst;
 using entry_boundary::answerOr;
 
 GuardedController::GuardedController(IEditController* wrapped)
-    : controller(wrapped)
+    : UnitInfoPassedOn(*wrapped)
+    , controller(wrapped)
+    , controller2(queryFrom<IEditController2>(wrapped, IEditController2_iid))
+    , connection(queryFrom<IConnectionPoint>(wrapped, IConnectionPoint_iid))
+    , midiMapping(queryFrom<IMidiMapping>(wrapped, IMidiMapping_iid))
+    , channelContext(queryFrom<ChannelContext::IInfoListener>(wrapped, ChannelContext::IInfoListener_iid))
 {
-    void* found = nullptr;
-    if (controller->queryInterface(IConnectionPoint_iid, &found) == kResultOk)
-        connection = static_cast<IConnectionPoint*>(found);
+    if (connection != nullptr)
+        framework_connection_points::enter(this, connection);
 }
 
 GuardedController::~GuardedController()
 {
-    if (connection != nullptr)
-        connection->release();
+    framework_connection_points::leave(this);
+    releaseIfHeld(channelContext);
+    releaseIfHeld(midiMapping);
+    releaseIfHeld(connection);
+    releaseIfHeld(controller2);
     controller->release();
 }
 
@@ -38,10 +47,18 @@ tresult PLUGIN_API GuardedController::queryInterface(const TUID iid, void** obj)
     if (sameInterface(iid, FUnknown_iid) || sameInterface(iid, IPluginBase_iid)
         || sameInterface(iid, IEditController_iid))
         *obj = static_cast<IEditController*>(this);
+    else if (sameInterface(iid, IEditController2_iid) && controller2 != nullptr)
+        *obj = static_cast<IEditController2*>(this);
     else if (sameInterface(iid, IConnectionPoint_iid) && connection != nullptr)
         *obj = static_cast<IConnectionPoint*>(this);
+    else if (sameInterface(iid, IMidiMapping_iid) && midiMapping != nullptr)
+        *obj = static_cast<IMidiMapping*>(this);
+    else if (sameInterface(iid, IUnitInfo_iid) && hasUnits())
+        *obj = static_cast<IUnitInfo*>(this);
+    else if (sameInterface(iid, ChannelContext::IInfoListener_iid) && channelContext != nullptr)
+        *obj = static_cast<ChannelContext::IInfoListener*>(this);
     else
-        return answerOr(kInternalError, [&] { return controller->queryInterface(iid, obj); });
+        return kNoInterface;
 
     addRef();
     return kResultOk;
@@ -149,14 +166,29 @@ IPlugView* PLUGIN_API GuardedController::createView(FIDString name)
                     });
 }
 
+tresult PLUGIN_API GuardedController::setKnobMode(KnobMode mode)
+{
+    return answerOr(kInternalError, [&] { return controller2->setKnobMode(mode); });
+}
+
+tresult PLUGIN_API GuardedController::openHelp(TBool onlyCheck)
+{
+    return answerOr(kInternalError, [&] { return controller2->openHelp(onlyCheck); });
+}
+
+tresult PLUGIN_API GuardedController::openAboutBox(TBool onlyCheck)
+{
+    return answerOr(kInternalError, [&] { return controller2->openAboutBox(onlyCheck); });
+}
+
 tresult PLUGIN_API GuardedController::connect(IConnectionPoint* other)
 {
-    return answerOr(kInternalError, [&] { return connection->connect(other); });
+    return answerOr(kInternalError, [&] { return connection->connect(framework_connection_points::behind(other)); });
 }
 
 tresult PLUGIN_API GuardedController::disconnect(IConnectionPoint* other)
 {
-    return answerOr(kInternalError, [&] { return connection->disconnect(other); });
+    return answerOr(kInternalError, [&] { return connection->disconnect(framework_connection_points::behind(other)); });
 }
 
 tresult PLUGIN_API GuardedController::notify(IMessage* message)
@@ -165,5 +197,17 @@ tresult PLUGIN_API GuardedController::notify(IMessage* message)
     if (message != nullptr && message->getAttributes() == nullptr)
         return kInvalidArgument;
     return answerOr(kInternalError, [&] { return connection->notify(message); });
+}
+
+tresult PLUGIN_API GuardedController::getMidiControllerAssignment(int32 busIndex, int16 channel,
+                                                                  CtrlNumber midiControllerNumber, ParamID& id)
+{
+    return answerOr(kInternalError, [&]
+                    { return midiMapping->getMidiControllerAssignment(busIndex, channel, midiControllerNumber, id); });
+}
+
+tresult PLUGIN_API GuardedController::setChannelContextInfos(IAttributeList* list)
+{
+    return answerOr(kInternalError, [&] { return channelContext->setChannelContextInfos(list); });
 }
 } // namespace vst3_guard

@@ -2,8 +2,11 @@
 
 #include <atomic>
 
+#include <pluginterfaces/vst/ivstchannelcontextinfo.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+
+#include "UnitInfoPassedOn.h"
 
 // The edit controller a host gets from our factory: the framework's
 // controller, with four calls checked before it sees them.
@@ -16,12 +19,21 @@
 //  - createView: the framework's view comes wrapped in GuardedEditorView;
 //  - notify refuses a message without attributes, which the framework reads
 //    without looking.
-// Every other call, and every other interface the framework's controller
-// offers, passes straight through. No exception leaves any call: one thrown
-// behind it is answered with kInternalError (or null, 0).
+// Every other call passes straight through. Each public interface the
+// framework's controller offers, this object offers as its own, and nothing
+// else: every interface a host gets from it leads back to this object, so the
+// checks above hold whichever interface a host comes through (and
+// FrameworkConnectionPoints.h tells how the framework's controller still finds
+// its component). No exception leaves any call: one thrown behind it is
+// answered with kInternalError (or null, 0).
 namespace vst3_guard
 {
-class GuardedController : public Steinberg::Vst::IEditController, public Steinberg::Vst::IConnectionPoint
+class GuardedController : public Steinberg::Vst::IEditController,
+                          public Steinberg::Vst::IEditController2,
+                          public Steinberg::Vst::IConnectionPoint,
+                          public Steinberg::Vst::IMidiMapping,
+                          public UnitInfoPassedOn,
+                          public Steinberg::Vst::ChannelContext::IInfoListener
 {
 public:
     // Takes over the caller's reference to `controller`. The new object holds
@@ -32,9 +44,9 @@ public:
     GuardedController(const GuardedController&) = delete;
     GuardedController& operator=(const GuardedController&) = delete;
 
-    // FUnknown: IEditController (and its bases) and, where the framework's
-    // controller offers it, IConnectionPoint from this object; anything else
-    // from the framework's controller.
+    // FUnknown: IEditController (and its bases) and, each where the
+    // framework's controller offers it, the other interfaces above;
+    // kNoInterface for any other.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override;
     Steinberg::uint32 PLUGIN_API release() override;
@@ -69,14 +81,33 @@ public:
     // The framework's view, guarded; null where the framework has none.
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
 
-    // IConnectionPoint
+    // IEditController2
+    Steinberg::tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode mode) override;
+    Steinberg::tresult PLUGIN_API openHelp(Steinberg::TBool onlyCheck) override;
+    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
+
+    // IConnectionPoint: a guarded component of this module is connected
+    // through the framework's connection point behind it.
     Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
     Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
     Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
 
+    // IMidiMapping
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                              Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                              Steinberg::Vst::ParamID& id) override;
+
+    // ChannelContext::IInfoListener
+    Steinberg::tresult PLUGIN_API setChannelContextInfos(Steinberg::Vst::IAttributeList* list) override;
+
 private:
+    // The framework's controller and the interfaces we pass calls on to (each
+    // holds one reference; all but the controller may be null).
     Steinberg::Vst::IEditController* controller;
-    Steinberg::Vst::IConnectionPoint* connection = nullptr; // may be null
+    Steinberg::Vst::IEditController2* controller2 = nullptr;
+    Steinberg::Vst::IConnectionPoint* connection = nullptr;
+    Steinberg::Vst::IMidiMapping* midiMapping = nullptr;
+    Steinberg::Vst::ChannelContext::IInfoListener* channelContext = nullptr;
     std::atomic<Steinberg::uint32> references{1};
 };
 } // namespace vst3_guard

@@ -52,7 +52,7 @@ tresult PLUGIN_API GuardedEditorView::queryInterface(const TUID iid, void** obj)
     else if (sameInterface(iid, IPlugViewContentScaleSupport_iid) && scaling != nullptr)
         *obj = static_cast<IPlugViewContentScaleSupport*>(this);
     else
-        return answerOr(kInternalError, [&] { return view->queryInterface(iid, obj); });
+        return kNoInterface;
 
     addRef();
     return kResultOk;

@@ -12,7 +12,9 @@
 // though the editor cannot be resized. A scale outside the range the CLAP
 // window follows, or a size no window of the editor can have, is refused with
 // kInvalidArgument and the window keeps its size; every other call passes
-// straight through.
+// straight through. The view offers IPlugView and, where the framework's view
+// does, IPlugViewContentScaleSupport as its own, and nothing else: no
+// interface a host gets from it leads to the framework's view.
 //
 // The framework's view asks the host's frame to resize it, naming itself;
 // hosts carry that out only for the view they hold, so the framework is given
@@ -31,8 +33,7 @@ public:
     GuardedEditorView& operator=(const GuardedEditorView&) = delete;
 
     // FUnknown: IPlugView and, where the framework's view offers it,
-    // IPlugViewContentScaleSupport from this object; anything else from the
-    // framework's view.
+    // IPlugViewContentScaleSupport; kNoInterface for any other.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override;
     Steinberg::uint32 PLUGIN_API release() override;

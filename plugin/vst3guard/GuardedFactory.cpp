@@ -8,6 +8,7 @@
 #include "GuardedComponent.h"
 #include "EntryBoundary.h"
 #include "GuardedController.h"
+#include "HeldInterfaces.h"
 #include "InterfaceIds.h"
 
 using namespace Steinberg;
@@ -22,13 +23,6 @@ using entry_boundary::answerOr;
 
 namespace
 {
-template <typename Interface>
-Interface* queryFrom(FUnknown* object, const TUID iid)
-{
-    void* found = nullptr;
-    return object->queryInterface(iid, &found) == kResultOk ? static_cast<Interface*>(found) : nullptr;
-}
-
 std::mutex factoryLock;
 GuardedFactory* moduleFactory = nullptr; // guarded by factoryLock
 } // namespace
@@ -42,10 +36,8 @@ GuardedFactory::GuardedFactory(IPluginFactory* wrapped)
 
 GuardedFactory::~GuardedFactory()
 {
-    if (factory3 != nullptr)
-        factory3->release();
-    if (factory2 != nullptr)
-        factory2->release();
+    releaseIfHeld(factory3);
+    releaseIfHeld(factory2);
     factory->release();
 }
 

@@ -9,9 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include <pluginterfaces/base/iupdatehandler.h>
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
+#include <pluginterfaces/vst/ivstchannelcontextinfo.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include "CraftedComponentStates.h"
 #include "ModuleInChild.h"
@@ -428,6 +434,189 @@ bool shortWrittenStateRefused(Instance& instance, double keptFraction, std::stri
     return message.empty();
 }
 
+// An interface a host may ask one of the guarded objects for.
+struct AskedInterface
+{
+    std::string name;
+    TUID iid;
+};
+
+// Every public interface the framework's component, controller and editor
+// view offer, and the two class IDs, which a careless host may pass where an
+// interface ID belongs.
+std::vector<AskedInterface> interfacesToAsk(IPluginFactory& factory)
+{
+    std::vector<AskedInterface> asked;
+    const auto add = [&asked](std::string name, const TUID iid)
+    {
+        asked.push_back({std::move(name), {}});
+        std::memcpy(asked.back().iid, iid, sizeof(TUID));
+    };
+    add("FUnknown", FUnknown_iid);
+    add("IPluginBase", IPluginBase_iid);
+    add("IComponent", Vst::IComponent_iid);
+    add("IAudioProcessor", Vst::IAudioProcessor_iid);
+    add("IProcessContextRequirements", Vst::IProcessContextRequirements_iid);
+    add("IConnectionPoint", Vst::IConnectionPoint_iid);
+    add("IUnitInfo", Vst::IUnitInfo_iid);
+    add("IEditController", Vst::IEditController_iid);
+    add("IEditController2", Vst::IEditController2_iid);
+    add("IMidiMapping", Vst::IMidiMapping_iid);
+    add("IInfoListener", Vst::ChannelContext::IInfoListener_iid);
+    add("IPlugView", IPlugView_iid);
+    add("IPlugViewContentScaleSupport", IPlugViewContentScaleSupport_iid);
+    add("IDependent", IDependent_iid);
+    PClassInfo component{}, controller{};
+    factory.getClassInfo(0, &component);
+    factory.getClassInfo(1, &controller);
+    add("the component's class ID", component.cid);
+    add("the controller's class ID", controller.cid);
+    return asked;
+}
+
+enum class Guarded
+{
+    component,
+    controller,
+    editorView
+};
+
+// One of an instance's guarded objects: its main interface (IComponent,
+// IEditController or IPlugView), what it answers FUnknown with, and a call
+// its guard refuses though the framework's object takes it.
+struct GuardedObject
+{
+    const char* name; // "component", "controller" or "editor view"
+    FUnknown* main;
+    TUID mainIid;
+    FUnknown* identity;
+    // "" when the call through `main` is refused, else what it answered.
+    std::function<std::string(FUnknown& main)> refusedCall;
+};
+
+GuardedObject guardedObject(Instance& instance, Guarded which)
+{
+    GuardedObject object{};
+    if (which == Guarded::component)
+    {
+        object.name = "component";
+        object.main = instance.component;
+        std::memcpy(object.mainIid, Vst::IComponent_iid, sizeof(TUID));
+        object.refusedCall = [](FUnknown& component) -> std::string
+        {
+            auto* processor = query<Vst::IAudioProcessor>(&component, Vst::IAudioProcessor_iid);
+            Vst::SpeakerArrangement stereo[5];
+            std::fill(std::begin(stereo), std::end(stereo), Vst::SpeakerArr::kStereo);
+            const auto result =
+                processor == nullptr ? kNoInterface : processor->setBusArrangements(stereo, 5, stereo, 5);
+            return result == kResultFalse ? "" : "setBusArrangements of 5 buses answered " + std::to_string(result);
+        };
+    }
+    else if (which == Guarded::controller)
+    {
+        object.name = "controller";
+        object.main = instance.controller;
+        std::memcpy(object.mainIid, Vst::IEditController_iid, sizeof(TUID));
+        object.refusedCall = [](FUnknown& controller) -> std::string
+        {
+            Vst::ParameterInfo info{};
+            const auto result = static_cast<Vst::IEditController&>(controller).getParameterInfo(-1, info);
+            return result == kInvalidArgument ? "" : "getParameterInfo(-1) answered " + std::to_string(result);
+        };
+    }
+    else
+    {
+        object.name = "editor view";
+        object.main = instance.controller->createView(Vst::ViewType::kEditor);
+        std::memcpy(object.mainIid, IPlugView_iid, sizeof(TUID));
+        object.refusedCall = [](FUnknown& view) -> std::string
+        {
+            ViewRect empty{};
+            const auto result = static_cast<IPlugView&>(view).onSize(&empty);
+            return result == kInvalidArgument ? "" : "onSize(0 x 0) answered " + std::to_string(result);
+        };
+    }
+    object.identity = query<FUnknown>(object.main, FUnknown_iid);
+    return object;
+}
+
+// Whether `face`, which a host reached through `path`, is the guarded object
+// itself: it answers FUnknown with the object's identity and gives back the
+// object's main interface, on which the guard's refusal holds. The refused
+// call comes first: on the framework's object it may throw.
+bool isTheGuardedObject(GuardedObject& object, FUnknown* face, const std::string& path, std::string& message)
+{
+    auto* main = query<FUnknown>(face, object.mainIid);
+    if (main == nullptr)
+        message = path + " gives no way back to the " + object.name;
+    else if (const auto refusal = object.refusedCall(*main); !refusal.empty())
+        message = path + ", then its " + object.name + ": " + refusal;
+    else if (main != object.main)
+        message = path + " gives back another " + object.name;
+    else if (query<FUnknown>(face, FUnknown_iid) != object.identity)
+        message = path + " answers FUnknown with another object";
+    return message.empty();
+}
+
+// A host asks one guarded object of the instance for `askedName`, which it
+// must answer when `mustAnswer` (the framework's object offers it to hosts).
+// Where it answers, the answer and everything asked of the answer in turn must
+// be the guarded object itself.
+bool leadsBackToTheGuardedObject(IPluginFactory& factory, Instance& instance, Guarded which, const char* askedName,
+                                 bool mustAnswer, std::string& message)
+{
+    auto object = guardedObject(instance, which);
+    if (object.main == nullptr || object.identity == nullptr)
+    {
+        message = std::string("no ") + object.name;
+        return false;
+    }
+
+    const auto interfaces = interfacesToAsk(factory);
+    const auto asked = std::find_if(interfaces.begin(), interfaces.end(),
+                                    [askedName](const AskedInterface& i) { return i.name == askedName; });
+    auto* face = query<FUnknown>(object.main, asked->iid);
+    if (face == nullptr)
+    {
+        if (mustAnswer)
+            message = std::string("the ") + object.name + " does not offer " + askedName;
+        return !mustAnswer;
+    }
+
+    if (!isTheGuardedObject(object, face, askedName, message))
+        return false;
+    for (const auto& next : interfaces)
+        if (auto* further = query<FUnknown>(face, next.iid);
+            further != nullptr
+            && !isTheGuardedObject(object, further, std::string(askedName) + " -> " + next.name, message))
+            return false;
+    return true;
+}
+
+// The component and the controller, connected to each other directly, are
+// linked behind their guards: while the host plays, a value set on the
+// controller waits for the host's blocks to bring it to the processor (the
+// framework's rule, which keeps the two from fighting over a value), so the
+// component still saves the value it had.
+bool playingHoldsControllerValues(IPluginFactory&, Instance& instance, std::string& message)
+{
+    startProcessing(instance);
+    Vst::ProcessContext context{};
+    context.state = Vst::ProcessContext::kPlaying;
+    context.sampleRate = 48000.0;
+    StereoBlock block(256);
+    block.data.processContext = &context;
+    const auto gain = parameterNumber("inputGain");
+    const auto before = savedValue(instance.state(), "inputGain");
+    if (instance.processor->process(block.data) != kResultOk)
+        message = "the block was not processed";
+    else if (instance.controller->setParamNormalized(gain, 0.25) != kResultOk)
+        message = "the controller refused 0.25";
+    else if (const auto saved = savedValue(instance.state(), "inputGain"); saved != before)
+        message = "while playing, the controller's value reached the processor: " + before + " became " + saved;
+    return message.empty();
+}
+
 using InstanceCheck = std::function<bool(IPluginFactory&, Instance&, std::string&)>;
 
 // One row of a table of careless calls: a check on a fresh, connected
@@ -559,6 +748,45 @@ TEST(HostileHost, CarelessControllerConnectionAndStateCalls)
     };
 
     runInstanceCases("controller, connection and state calls", cases);
+}
+
+// Every interface a host gets from the guarded component, controller or editor
+// view, and every interface asked of that in turn, is the guarded object
+// itself, with its guard: none leads to the framework's object behind it. The
+// interfaces hosts rely on are still offered, and the component and controller,
+// connected, still work together behind their guards.
+TEST(HostileHost, EveryInterfaceLeadsBackToTheGuardedObject)
+{
+    const auto leadsBack = [](Guarded which, const char* asked, bool mustAnswer) -> InstanceCheck
+    {
+        return [=](IPluginFactory& factory, Instance& instance, std::string& message)
+        { return leadsBackToTheGuardedObject(factory, instance, which, asked, mustAnswer, message); };
+    };
+    // Whether a host relies on the interface, which must then be answered.
+    constexpr bool mustAnswer = true, mayRefuse = false;
+
+    const InstanceCase cases[] = {
+        {"the controller as IEditController2", leadsBack(Guarded::controller, "IEditController2", mustAnswer)},
+        {"the controller as IMidiMapping", leadsBack(Guarded::controller, "IMidiMapping", mustAnswer)},
+        {"the controller as IUnitInfo", leadsBack(Guarded::controller, "IUnitInfo", mustAnswer)},
+        {"the controller as IInfoListener", leadsBack(Guarded::controller, "IInfoListener", mustAnswer)},
+        {"the controller as IConnectionPoint", leadsBack(Guarded::controller, "IConnectionPoint", mustAnswer)},
+        {"the controller as IPluginBase", leadsBack(Guarded::controller, "IPluginBase", mustAnswer)},
+        {"the controller as IDependent", leadsBack(Guarded::controller, "IDependent", mayRefuse)},
+        {"the controller as its class ID", leadsBack(Guarded::controller, "the controller's class ID", mayRefuse)},
+        {"the component as IAudioProcessor", leadsBack(Guarded::component, "IAudioProcessor", mustAnswer)},
+        {"the component as IConnectionPoint", leadsBack(Guarded::component, "IConnectionPoint", mustAnswer)},
+        {"the component as IUnitInfo", leadsBack(Guarded::component, "IUnitInfo", mustAnswer)},
+        {"the component as IProcessContextRequirements",
+         leadsBack(Guarded::component, "IProcessContextRequirements", mustAnswer)},
+        {"the component as its class ID", leadsBack(Guarded::component, "the component's class ID", mayRefuse)},
+        {"the editor view as IPlugViewContentScaleSupport",
+         leadsBack(Guarded::editorView, "IPlugViewContentScaleSupport", mustAnswer)},
+        {"the editor view as IDependent", leadsBack(Guarded::editorView, "IDependent", mayRefuse)},
+        {"connected pair: playing holds controller values", playingHoldsControllerValues},
+    };
+
+    runInstanceCases("interfaces of the guarded objects", cases);
 }
 
 TEST(HostileHost, CraftedComponentStatesNeitherCrashNorHangAndAlwaysReload)
