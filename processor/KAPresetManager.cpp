@@ -97,18 +97,20 @@ bool KAPresetManager::loadPreset(int index)
 
 bool KAPresetManager::saveUserPreset(const juce::String& name)
 {
-    const auto target = preset_storage::fileForName(getUserPresetFolder(), name);
+    // Names match exactly, letter case included; factory entries never match,
+    // so saving under a factory name adds a user preset of that name.
+    const auto existing = std::find_if(presets.begin(), presets.end(),
+                                       [&name](const KAPreset& p) { return !p.isFactory && p.name == name; });
+
+    // A listed preset is written back to the file it came from.
+    const auto target = preset_storage::fileForSave(getUserPresetFolder(), name,
+                                                    existing != presets.end() ? existing->file : juce::File());
     if (target == juce::File())
         return false;
 
     const auto xml = currentStateXml();
     if (!preset_storage::writeFile(target, xml))
         return false;
-
-    // Names match exactly, letter case included; factory entries never match,
-    // so saving under a factory name adds a user preset of that name.
-    const auto existing = std::find_if(presets.begin(), presets.end(),
-                                       [&name](const KAPreset& p) { return !p.isFactory && p.name == name; });
 
     if (existing != presets.end())
     {

@@ -201,6 +201,18 @@ juce::File fileForName(const juce::File& folder, const juce::String& name)
     return file;
 }
 
+juce::File fileForSave(const juce::File& folder, const juce::String& name, const juce::File& listedFile)
+{
+    const auto file = fileForName(folder, name);
+
+    if (file != juce::File() && listedFile.getParentDirectory() == folder
+        && listedFile.getFileNameWithoutExtension() == name
+        && listedFile.getFileExtension().equalsIgnoreCase(fileExtension))
+        return listedFile;
+
+    return file;
+}
+
 juce::MemoryBlock encodeForFile(const juce::String& xmlText)
 {
     juce::MemoryOutputStream out;

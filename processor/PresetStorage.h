@@ -45,6 +45,13 @@ std::vector<PresetFile> scanFolder(const juce::File& folder);
 // the name is not one safe file-name component (ka::isSafePresetName).
 juce::File fileForName(const juce::File& folder, const juce::String& name);
 
+// The file a save under `name` writes: `listedFile`, the file the listed
+// preset of that name came from, when it is that name's file in `folder` with
+// the extension spelled in another letter case (the scan lists those too);
+// otherwise fileForName. Writing beside the listed file instead would leave
+// two files, and two presets, of that name.
+juce::File fileForSave(const juce::File& folder, const juce::String& name, const juce::File& listedFile);
+
 // The bytes a preset file holds for this text: UTF-8, every line ending CR LF.
 juce::MemoryBlock encodeForFile(const juce::String& xmlText);
 

@@ -156,6 +156,55 @@ TEST_F(UserPresets, DeleteRemovesTheFileTheEntryWasReadFrom)
               juce::Array<juce::File>{folder.getChildFile("keep.kapreset")});
 }
 
+// The scan lists a file whatever the letter case of its extension, so saving
+// under a listed name must land in that file: a second file of the same name
+// would list the preset twice from the next window on, either copy loading.
+TEST_F(UserPresets, SaveOverwritesTheFileTheEntryWasReadFrom)
+{
+    const auto folder = home.presetFolder();
+    const auto oldText = openManager()->presets[13].xml; // "Full Destruction"
+    const auto filesNamedX = [&folder]
+    {
+        juce::StringArray names;
+        for (const auto& file : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+            if (file.getFileNameWithoutExtension() == "X")
+                names.add(file.getFileName());
+        return names.joinIntoString(" ").toStdString();
+    };
+    const auto userNamesOf = [](const KAPresetManager& manager)
+    { return userNames(manager).joinIntoString(" ").toStdString(); };
+
+    for (const char* fileName : {"X.KAPRESET", "X.Kapreset", "X.kapreset"})
+    {
+        SCOPED_TRACE(fileName);
+        ASSERT_TRUE(folder.deleteRecursively() && folder.createDirectory());
+        ASSERT_TRUE(folder.getChildFile(fileName).replaceWithText(oldText));
+
+        const auto manager = openManager();
+        ASSERT_EQ(userNamesOf(*manager), "X");
+        set(id::tapeDrive, 0.35f);
+        set(id::wear, 0.15f);
+        const auto saved = allValues();
+        ASSERT_TRUE(manager->saveUserPreset("X"));
+        EXPECT_EQ(userNamesOf(*manager), "X");
+        EXPECT_EQ(filesNamedX(), fileName) << "the listed file, spelled as it was";
+
+        set(id::tapeDrive, 0.9f);
+        const auto reopened = openManager();
+        EXPECT_EQ(userNamesOf(*reopened), "X");
+        for (int i = reopened->numFactoryPresets; i < (int)reopened->presets.size(); ++i)
+        {
+            ASSERT_TRUE(reopened->loadPreset(i));
+            EXPECT_EQ(allValues(), saved) << "entry " << i;
+        }
+
+        // Deleting it leaves nothing of that name behind.
+        EXPECT_TRUE(reopened->deleteUserPreset(indexOf(*reopened, "X")));
+        EXPECT_EQ(filesNamedX(), "");
+        EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0) << "the folder is empty again";
+    }
+}
+
 TEST_F(UserPresets, FailedDeleteKeepsTheEntry)
 {
     const auto manager = openManager();
