@@ -71,6 +71,27 @@ struct Bridged
         bridge.applyInputEvent(event.header);
     }
 
+    // A state load as the plug-in makes one: the state's values are set
+    // quietly, not as window changes, and the host reads every value again
+    // (the rescan the plug-in asks for after a load).
+    void loadsState(const char* id, double value)
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation(blob);
+        const auto state = juce::AudioProcessor::getXmlFromBinary(blob.getData(), (int)blob.getSize());
+        ASSERT_NE(state, nullptr);
+        auto* entry = state->getChildByAttribute("id", id);
+        ASSERT_NE(entry, nullptr) << id;
+        entry->setAttribute("value", value);
+        juce::AudioProcessor::copyXmlToBinary(*state, blob);
+        {
+            const ClapParameterBridge::Quiet loadedValuesAreNotWindowChanges(bridge);
+            ASSERT_TRUE(processor.restoreState(blob.getData(), (int)blob.getSize()));
+        }
+        for (const char* each : param_id::all)
+            bridge.value(ClapParameterBridge::idFor(each), host.values[ClapParameterBridge::idFor(each)]);
+    }
+
     // Every parameter: the host holds the plug-in's value, and no gesture is
     // left open or was sent out of turn.
     void expectHostAgrees()
@@ -145,16 +166,17 @@ TEST(ClapParameterBridge, WhatTheHostHadNoRoomForGoesOutWithTheNextSend)
     }
 }
 
-// One parameter's gestures, window values and host values between the sends
-// of a process or a flush (|): what goes out is the parameter's value as it
-// is, never one older than the host's own, and gestures that begin and end
-// in turn.
+// One parameter's gestures, window values, host values and state loads
+// between the sends of a process or a flush (|): what goes out is the
+// parameter's value as it is, never one older than the host's own or the
+// state's, and gestures that begin and end in turn.
 TEST(ClapParameterBridge, WindowChangesGoOutAsTheParameterIsAndNeverOverTheHostsValue)
 {
     const struct
     {
         const char* what;
-        const char* script; // b, v, e: the window's gesture begin, value, end; h: a host value; |: a send
+        const char* script; // b, v, e: the window's gesture begin, value, end; h: a host value;
+                            // l: a state load; |: a send
         const char* sent;   // B, V, E: gesture begin, value, gesture end; |: the end of a send
     } cases[] = {
         {"a drag between two sends", "bvvve|", "BVE|"},
@@ -167,6 +189,9 @@ TEST(ClapParameterBridge, WindowChangesGoOutAsTheParameterIsAndNeverOverTheHosts
         {"a host value inside a drag", "bvh|e|", "B|E|"},
         {"a host value in the middle of a drag", "bvhve|", "BVE|"},
         {"a host value after a drag", "bve|bvvhe|", "BVE|BE|"},
+        {"a state load after a window value not yet sent", "vl|", "V|"},
+        {"a state load inside a drag", "bvl|e|", "BV|E|"},
+        {"a state load inside a drag across sends", "bv|vl|ve|", "BV|V|VE|"},
     };
 
     for (const auto& c : cases)
@@ -191,6 +216,9 @@ TEST(ClapParameterBridge, WindowChangesGoOutAsTheParameterIsAndNeverOverTheHosts
                     break;
                 case 'h':
                     b.hostSets(param_id::blend, next += 0.05);
+                    break;
+                case 'l':
+                    b.loadsState(param_id::blend, next += 0.05);
                     break;
                 case '|':
                     for (const auto& e : b.send())
