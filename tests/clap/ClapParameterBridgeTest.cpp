@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClapParameterBridge.h"
@@ -277,4 +278,43 @@ TEST(ClapParameterBridge, HostValuesReachTheSoundAtOnceAndTheTreeOnTheMainThread
     EXPECT_FALSE(bridge.applyInputEvent(event.header));
 
     bias.removeListener(&window);
+}
+
+// The host sets a parameter twice in a row; the second value arrives on the
+// audio thread while the main thread is publishing the first, just as the
+// parameter tree takes it. The second value stays the parameter's, reaches
+// the tree with the next publishing, and the host is sent nothing.
+TEST(ClapParameterBridge, AHostValueArrivingWhileTheOneBeforeIsPublishedStays)
+{
+    Bridged b;
+    b.hostSets(param_id::blend, 0.3);
+
+    // Stands in for the audio thread: the parameter's entry in the tree hears
+    // of a change before the tree's own listener does.
+    struct NextHostValue : juce::ValueTree::Listener
+    {
+        Bridged& bridged;
+        bool arrived = false;
+        explicit NextHostValue(Bridged& b)
+            : bridged(b)
+        {
+        }
+        void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (!std::exchange(arrived, true))
+                bridged.hostSets(param_id::blend, 0.7);
+        }
+    } next(b);
+    auto entry = b.processor.apvts.state.getChildWithProperty("id", param_id::blend);
+    entry.addListener(&next);
+    b.bridge.publishHostChanges();
+    entry.removeListener(&next);
+    ASSERT_TRUE(next.arrived);
+
+    EXPECT_FLOAT_EQ(b.parameter(param_id::blend).getValue(), 0.7f);
+    EXPECT_FLOAT_EQ(b.processor.blendRaw->load(), 0.7f) << "the sound";
+    b.bridge.publishHostChanges();
+    EXPECT_FLOAT_EQ(treeValue(b.processor, param_id::blend), 0.7f);
+    EXPECT_TRUE(b.send().empty());
+    b.expectHostAgrees();
 }
