@@ -10,7 +10,9 @@
 #               invariant fails the run);
 #   build-tsan  thread sanitizer: the test that runs the audio callback on one
 #               thread while the message thread restores states and loads
-#               presets.
+#               presets, then the CLAP parameter bridge's, where the window
+#               changes parameters on the main thread while the host's values,
+#               blocks and sends run on another.
 # The first report fails the run. The allocation tests replace the global
 # operator new, as the address sanitizer does, so they run in the normal tree
 # only.
@@ -42,5 +44,7 @@ FUZZ_STATUS=0
 wait "$FUZZER" || FUZZ_STATUS=$?
 cat build-fuzz/fuzz.log
 [ "$FUZZ_STATUS" -eq 0 ] || { echo "The state blob fuzzer failed ($FUZZ_STATUS)" >&2; exit 1; }
-echo "== thread sanitizer: tests/processor/processor_thread_tests"
-TSAN_OPTIONS=second_deadlock_stack=1 build-tsan/tests/processor/processor_thread_tests --gtest_brief=1
+for program in tests/processor/processor_thread_tests tests/clap/clap_bridge_thread_tests; do
+    echo "== thread sanitizer: $program"
+    TSAN_OPTIONS=second_deadlock_stack=1 "build-tsan/$program" --gtest_brief=1
+done

@@ -12,5 +12,6 @@ ctest --test-dir "$ROOT/build-tests" --output-on-failure -j"$(nproc)"
 
 # The slow suites: the engine and processor tests under the address and
 # undefined-behaviour sanitizers, one minute of fuzzing the state blob, and the
-# two-thread processor test under the thread sanitizer.
+# two-thread tests of the processor and the CLAP parameter bridge under the
+# thread sanitizer.
 "$ROOT/tools/run-sanitizer-tests.sh"

@@ -18,6 +18,13 @@ void copyText(const juce::String& text, char* destination, std::size_t capacity)
     if (capacity > 0)
         text.copyToUTF8(destination, capacity);
 }
+
+// The parameter tree hears of changes to its own state through a private
+// base; the C-style cast is the conversion the language allows to it.
+juce::ValueTree::Listener* ownListenerOf(juce::AudioProcessorValueTreeState& tree)
+{
+    return (juce::ValueTree::Listener*)&tree;
+}
 } // namespace
 
 ClapParameterBridge::ClapParameterBridge(OstrelProcessor& p)
@@ -182,10 +189,13 @@ void ClapParameterBridge::publishHostChanges()
         const float normalised = parameter.getValue();
 
         // The tree first (what the state stores), then the listeners (the
-        // window's controls). The tree already finds the parameter at this
-        // value, so neither step sets it again.
-        auto treeValue = processor.apvts.getParameterAsValue(parameter.paramID);
-        treeValue = parameter.convertFrom0to1(normalised);
+        // window's controls). The parameter already holds the value, so the
+        // tree's own listener, which sets a parameter to the tree's value
+        // when they differ, is left out: they differ only if the host has set
+        // a newer value on the audio thread since, and that must stay.
+        processor.apvts.state.getChildWithProperty("id", parameter.paramID)
+            .setPropertyExcludingListener(ownListenerOf(processor.apvts), "value",
+                                          parameter.convertFrom0to1(normalised), nullptr);
         parameter.sendValueChangedMessageToListeners(normalised);
     }
 }

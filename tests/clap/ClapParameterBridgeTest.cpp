@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClapParameterBridge.h"
@@ -69,6 +70,27 @@ struct Bridged
         const auto event = clap_test::valueEvent(ClapParameterBridge::idFor(id), value);
         host.send({event});
         bridge.applyInputEvent(event.header);
+    }
+
+    // A state load as the plug-in makes one: the state's values are set
+    // quietly, not as window changes, and the host reads every value again
+    // (the rescan the plug-in asks for after a load).
+    void loadsState(const char* id, double value)
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation(blob);
+        const auto state = juce::AudioProcessor::getXmlFromBinary(blob.getData(), (int)blob.getSize());
+        ASSERT_NE(state, nullptr);
+        auto* entry = state->getChildByAttribute("id", id);
+        ASSERT_NE(entry, nullptr) << id;
+        entry->setAttribute("value", value);
+        juce::AudioProcessor::copyXmlToBinary(*state, blob);
+        {
+            const ClapParameterBridge::Quiet loadedValuesAreNotWindowChanges(bridge);
+            ASSERT_TRUE(processor.restoreState(blob.getData(), (int)blob.getSize()));
+        }
+        for (const char* each : param_id::all)
+            bridge.value(ClapParameterBridge::idFor(each), host.values[ClapParameterBridge::idFor(each)]);
     }
 
     // Every parameter: the host holds the plug-in's value, and no gesture is
@@ -145,16 +167,17 @@ TEST(ClapParameterBridge, WhatTheHostHadNoRoomForGoesOutWithTheNextSend)
     }
 }
 
-// One parameter's gestures, window values and host values between the sends
-// of a process or a flush (|): what goes out is the parameter's value as it
-// is, never one older than the host's own, and gestures that begin and end
-// in turn.
+// One parameter's gestures, window values, host values and state loads
+// between the sends of a process or a flush (|): what goes out is the
+// parameter's value as it is, never one older than the host's own or the
+// state's, and gestures that begin and end in turn.
 TEST(ClapParameterBridge, WindowChangesGoOutAsTheParameterIsAndNeverOverTheHostsValue)
 {
     const struct
     {
         const char* what;
-        const char* script; // b, v, e: the window's gesture begin, value, end; h: a host value; |: a send
+        const char* script; // b, v, e: the window's gesture begin, value, end; h: a host value;
+                            // l: a state load; |: a send
         const char* sent;   // B, V, E: gesture begin, value, gesture end; |: the end of a send
     } cases[] = {
         {"a drag between two sends", "bvvve|", "BVE|"},
@@ -167,6 +190,9 @@ TEST(ClapParameterBridge, WindowChangesGoOutAsTheParameterIsAndNeverOverTheHosts
         {"a host value inside a drag", "bvh|e|", "B|E|"},
         {"a host value in the middle of a drag", "bvhve|", "BVE|"},
         {"a host value after a drag", "bve|bvvhe|", "BVE|BE|"},
+        {"a state load after a window value not yet sent", "vl|", "V|"},
+        {"a state load inside a drag", "bvl|e|", "BV|E|"},
+        {"a state load inside a drag across sends", "bv|vl|ve|", "BV|V|VE|"},
     };
 
     for (const auto& c : cases)
@@ -191,6 +217,9 @@ TEST(ClapParameterBridge, WindowChangesGoOutAsTheParameterIsAndNeverOverTheHosts
                     break;
                 case 'h':
                     b.hostSets(param_id::blend, next += 0.05);
+                    break;
+                case 'l':
+                    b.loadsState(param_id::blend, next += 0.05);
                     break;
                 case '|':
                     for (const auto& e : b.send())
@@ -249,4 +278,43 @@ TEST(ClapParameterBridge, HostValuesReachTheSoundAtOnceAndTheTreeOnTheMainThread
     EXPECT_FALSE(bridge.applyInputEvent(event.header));
 
     bias.removeListener(&window);
+}
+
+// The host sets a parameter twice in a row; the second value arrives on the
+// audio thread while the main thread is publishing the first, just as the
+// parameter tree takes it. The second value stays the parameter's, reaches
+// the tree with the next publishing, and the host is sent nothing.
+TEST(ClapParameterBridge, AHostValueArrivingWhileTheOneBeforeIsPublishedStays)
+{
+    Bridged b;
+    b.hostSets(param_id::blend, 0.3);
+
+    // Stands in for the audio thread: the parameter's entry in the tree hears
+    // of a change before the tree's own listener does.
+    struct NextHostValue : juce::ValueTree::Listener
+    {
+        Bridged& bridged;
+        bool arrived = false;
+        explicit NextHostValue(Bridged& b)
+            : bridged(b)
+        {
+        }
+        void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (!std::exchange(arrived, true))
+                bridged.hostSets(param_id::blend, 0.7);
+        }
+    } next(b);
+    auto entry = b.processor.apvts.state.getChildWithProperty("id", param_id::blend);
+    entry.addListener(&next);
+    b.bridge.publishHostChanges();
+    entry.removeListener(&next);
+    ASSERT_TRUE(next.arrived);
+
+    EXPECT_FLOAT_EQ(b.parameter(param_id::blend).getValue(), 0.7f);
+    EXPECT_FLOAT_EQ(b.processor.blendRaw->load(), 0.7f) << "the sound";
+    b.bridge.publishHostChanges();
+    EXPECT_FLOAT_EQ(treeValue(b.processor, param_id::blend), 0.7f);
+    EXPECT_TRUE(b.send().empty());
+    b.expectHostAgrees();
 }

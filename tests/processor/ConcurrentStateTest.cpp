@@ -7,69 +7,50 @@
 
 #include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "PresetTestSupport.h"
+#include "RoundsThread.h"
 
 namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 
-// The audio thread: processes blocks of a sine until told to stop, counting
-// them so the message thread can wait for progress without a clock.
+// The audio thread: processes blocks of a sine, one a round, until told to
+// stop, and notes whether a sample ever came out that is not finite.
 class AudioThread
 {
 public:
     explicit AudioThread(OstrelProcessor& processorToRun)
         : processor(processorToRun)
-        , thread([this] { run(); })
     {
     }
 
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        keepRunning.store(false);
-        if (thread.joinable())
-            thread.join();
-    }
+    void stop() { rounds.stop(); }
 
     // Returns once at least one more block has been processed.
-    void waitForNextBlock() const
-    {
-        const auto seen = blocks.load();
-        while (blocks.load() == seen && keepRunning.load())
-            std::this_thread::yield();
-    }
+    void waitForNextBlock() const { rounds.waitForNextRound(); }
 
     std::atomic<bool> sawNonFinite{false};
 
 private:
-    void run()
+    void processBlock()
     {
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
-        while (keepRunning.load())
-        {
-            for (int i = 0; i < blockSize; ++i, phase += 440.0 / rate)
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample(ch, i, 0.5f * (float)std::sin(2.0 * juce::MathConstants<double>::pi * phase));
-            processor.processBlock(buffer, midi);
+        for (int i = 0; i < blockSize; ++i, phase += 440.0 / rate)
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    if (!std::isfinite(buffer.getSample(ch, i)))
-                        sawNonFinite.store(true);
-            blocks.fetch_add(1);
-        }
+                buffer.setSample(ch, i, 0.5f * (float)std::sin(2.0 * juce::MathConstants<double>::pi * phase));
+        processor.processBlock(buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                if (!std::isfinite(buffer.getSample(ch, i)))
+                    sawNonFinite.store(true);
     }
 
     OstrelProcessor& processor;
-    std::atomic<bool> keepRunning{true};
-    std::atomic<int> blocks{0};
-    std::thread thread;
+    juce::AudioBuffer<float> buffer{2, blockSize};
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    RoundsThread rounds{[this] { processBlock(); }};
 };
 } // namespace
 
