@@ -44,7 +44,7 @@ public:
     /** How often the window is checked, and how many take-backs one press of
         the user's allows. */
     static constexpr int checkIntervalMs = 25;
-    static constexpr int takeBacksPerPress = 4;
+    static constexpr int takeBacksPerPress = 8;
 
 private:
     void timerCallback() override;
