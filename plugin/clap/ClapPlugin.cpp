@@ -119,6 +119,9 @@ bool ClapPlugin::init()
         if (hostParams->requestFlush != nullptr)
             hostParams->requestFlush(&host);
     };
+    // The open window's preset hears of the host's changes as it does of its own.
+    parameters->onHostChange = [this](const juce::String& parameterID)
+    { editorView->parameterChangedUnannounced(parameterID); };
     return true;
 }
 
