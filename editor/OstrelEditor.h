@@ -10,6 +10,7 @@
 #include "LogicMouseKeepAlive.h"
 #include "OstrelProcessor.h"
 #include "TourOverlay.h"
+#include "UnannouncedChangeListener.h"
 
 #include <memory>
 
@@ -20,7 +21,7 @@ struct OstrelEditorTestAccess;
     its parameter, wires the strip to its own preset manager, ties the window size
     to the editor scale, and runs a 33 ms timer for the meter, the fader cap, the
     modified mark and the TYPE and DBX buttons. */
-class OstrelEditor : public juce::AudioProcessorEditor, private juce::Timer
+class OstrelEditor : public juce::AudioProcessorEditor, public UnannouncedChangeListener, private juce::Timer
 {
 public:
     explicit OstrelEditor(OstrelProcessor& p);
@@ -28,6 +29,9 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
+
+    // Marks the preset modified as a change in the window would.
+    void parameterChangedUnannounced(const juce::String& parameterID) override;
 
     /** Arms the gain-mode swap on a mouse press on the switch and disarms it when
         that press ends, so only a real click swaps the input gain. */

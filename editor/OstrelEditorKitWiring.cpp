@@ -24,6 +24,12 @@ void OstrelEditor::wirePresetManager()
     { strip.setPresetName(presetManager->getCurrentPresetName(), modified); };
 }
 
+void OstrelEditor::parameterChangedUnannounced(const juce::String& parameterID)
+{
+    if (presetManager != nullptr)
+        presetManager->noteUnannouncedChange(parameterID);
+}
+
 void OstrelEditor::wireStrip()
 {
     strip.setTheme(productTheme());

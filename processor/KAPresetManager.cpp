@@ -184,6 +184,12 @@ void KAPresetManager::parameterChanged(const juce::String&, float)
         dirty.store(true, std::memory_order_release);
 }
 
+void KAPresetManager::noteUnannouncedChange(const juce::String& parameterID)
+{
+    if (listenedIds.contains(parameterID))
+        parameterChanged(parameterID, apvts.getRawParameterValue(parameterID)->load());
+}
+
 bool KAPresetManager::applyPreset(const KAPreset& preset)
 {
     return applyStateText(preset.xml);

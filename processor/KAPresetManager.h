@@ -62,6 +62,12 @@ public:
     // thread included: one flag test and one atomic store.
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
+    // A change of a parameter that the parameter tree did not tell its
+    // listeners of (a host's value a format adapter wrote straight into the
+    // parameter): marks as parameterChanged does, for the listened
+    // parameters only.
+    void noteUnannouncedChange(const juce::String& parameterID);
+
     static juce::File getUserPresetFolder();
 
     std::function<void(bool modified)> onChange;

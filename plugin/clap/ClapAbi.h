@@ -31,6 +31,7 @@ inline constexpr char extTail[] = "clap.tail";
 inline constexpr char extGui[] = "clap.gui";
 inline constexpr char extTimerSupport[] = "clap.timer-support";
 inline constexpr char extPosixFdSupport[] = "clap.posix-fd-support";
+inline constexpr char extThreadCheck[] = "clap.thread-check";
 inline constexpr char portStereo[] = "stereo";
 inline constexpr char windowApiX11[] = "x11";
 inline constexpr char windowApiWin32[] = "win32";
@@ -339,6 +340,14 @@ struct HostPosixFdSupport
     bool (*unregisterFd)(const Host*, int fd);
 };
 
+// The host's own word on which thread a call comes from; both may be asked
+// on any thread.
+struct HostThreadCheck
+{
+    bool (*isMainThread)(const Host*);
+    bool (*isAudioThread)(const Host*);
+};
+
 // ---------------------------------------------------------------- layout pins (64-bit)
 static_assert(sizeof(void*) == 8, "the layouts below are pinned for 64-bit builds");
 
@@ -392,4 +401,5 @@ static_assert(sizeof(HostGui) == 40 && offsetof(HostGui, requestResize) == 8);
 
 static_assert(sizeof(PluginTimerSupport) == 8 && sizeof(HostTimerSupport) == 16);
 static_assert(sizeof(PluginPosixFdSupport) == 8 && sizeof(HostPosixFdSupport) == 24);
+static_assert(sizeof(HostThreadCheck) == 16 && offsetof(HostThreadCheck, isAudioThread) == 8);
 } // namespace clap_abi

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "HostWindowLimits.h"
+#include "UnannouncedChangeListener.h"
 
 namespace
 {
@@ -45,6 +46,12 @@ public:
     }
 
     bool hasEditor() const { return editor != nullptr; }
+
+    void parameterChangedUnannounced(const juce::String& parameterID)
+    {
+        if (auto* listener = dynamic_cast<UnannouncedChangeListener*>(editor.get()))
+            listener->parameterChangedUnannounced(parameterID);
+    }
 
     void setScale(double scale)
     {
@@ -185,4 +192,10 @@ bool ClapEditorView::hide()
         return false;
     frame->setVisible(false);
     return true;
+}
+
+void ClapEditorView::parameterChangedUnannounced(const juce::String& parameterID)
+{
+    if (frame != nullptr)
+        frame->parameterChangedUnannounced(parameterID);
 }

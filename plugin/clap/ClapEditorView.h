@@ -30,6 +30,10 @@ public:
     bool show();
     bool hide();
 
+    // Main thread: tells the open window of a parameter the host changed
+    // without the parameter tree telling its listeners (ClapParameterBridge).
+    void parameterChangedUnannounced(const juce::String& parameterID);
+
 private:
     class Frame;
 

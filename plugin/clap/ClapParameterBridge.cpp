@@ -132,15 +132,26 @@ bool ClapParameterBridge::applyInputEvent(const clap_abi::EventHeader& header) n
 
     // The host's value takes the place of a window change not sent yet; the
     // mark goes before the value is stored (see PendingWindowChanges). Then
-    // the parameter's own value, and the value the audio callback reads, as
-    // the parameter tree would set it; all plain atomic operations.
+    // the parameter's own value, and the plain value the audio callback
+    // reads, as the parameter tree would set it; all plain atomic operations.
     pending.hostValueArriving(index);
     auto& parameter = *parameters[(std::size_t)index];
-    parameter.setValue((float)juce::jlimit(0.0, 1.0, event.value));
-    rawValues[(std::size_t)index]->store(parameter.convertFrom0to1(parameter.getValue()));
+    auto& plain = *rawValues[(std::size_t)index];
+    const auto value = (float)juce::jlimit(0.0, 1.0, event.value);
+    const bool newValue = parameter.getValue() != value;
+    const float plainBefore = plain.load();
+    parameter.setValue(value);
+    const float plainNow = parameter.convertFrom0to1(parameter.getValue());
+    plain.store(plainNow);
 
-    const auto bit = 1u << (unsigned)index;
-    return hostChangedMask.fetch_or(bit, std::memory_order_acq_rel) == 0;
+    // Changes counted as the framework's VST3 wrapper and the parameter tree
+    // count them: a value the parameter already has is none at all, nothing
+    // to publish; a new value whose plain value stays (one that snaps to the
+    // step the parameter is on) is none for the tree's listeners.
+    if (!newValue)
+        return false;
+    const auto bits = newValueBit(index) | (plainNow != plainBefore ? plainChangeBit(index) : 0u);
+    return hostChangedMask.fetch_or(bits, std::memory_order_acq_rel) == 0;
 }
 
 void ClapParameterBridge::sendWindowChanges(const clap_abi::OutputEvents* out) noexcept
@@ -179,25 +190,33 @@ void ClapParameterBridge::publishHostChanges()
     if (changed == 0)
         return;
 
-    const Quiet quietWhilePublishing(*this);
-    for (int i = 0; i < count; ++i)
     {
-        if ((changed & (1u << (unsigned)i)) == 0)
-            continue;
+        const Quiet quietWhilePublishing(*this);
+        for (int i = 0; i < count; ++i)
+        {
+            if ((changed & newValueBit(i)) == 0)
+                continue;
 
-        auto& parameter = *parameters[(std::size_t)i];
-        const float normalised = parameter.getValue();
+            auto& parameter = *parameters[(std::size_t)i];
+            const float normalised = parameter.getValue();
 
-        // The tree first (what the state stores), then the listeners (the
-        // window's controls). The parameter already holds the value, so the
-        // tree's own listener, which sets a parameter to the tree's value
-        // when they differ, is left out: they differ only if the host has set
-        // a newer value on the audio thread since, and that must stay.
-        processor.apvts.state.getChildWithProperty("id", parameter.paramID)
-            .setPropertyExcludingListener(ownListenerOf(processor.apvts), "value",
-                                          parameter.convertFrom0to1(normalised), nullptr);
-        parameter.sendValueChangedMessageToListeners(normalised);
+            // The tree first (what the state stores), then the listeners (the
+            // window's controls). The parameter already holds the value, so
+            // the tree's own listener, which sets a parameter to the tree's
+            // value when they differ, is left out: they differ only if the
+            // host has set a newer value on the audio thread since, and that
+            // must stay.
+            processor.apvts.state.getChildWithProperty("id", parameter.paramID)
+                .setPropertyExcludingListener(ownListenerOf(processor.apvts), "value",
+                                              parameter.convertFrom0to1(normalised), nullptr);
+            parameter.sendValueChangedMessageToListeners(normalised);
+        }
     }
+
+    if (onHostChange)
+        for (int i = 0; i < count; ++i)
+            if ((changed & plainChangeBit(i)) != 0)
+                onHostChange(parameters[(std::size_t)i]->paramID);
 }
 
 void ClapParameterBridge::noteWindowChange(int index, WindowMark mark)

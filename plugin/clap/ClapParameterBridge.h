@@ -39,7 +39,8 @@ public:
     // Applies one input event if it sets a parameter of ours, in place of a
     // window change of it not sent yet. Lock-free and allocation-free;
     // returns true when the main thread has new host values to publish that
-    // it did not have before.
+    // it did not have before. A value the parameter already has is not
+    // published: the framework's VST3 wrapper tells nobody of one either.
     bool applyInputEvent(const clap_abi::EventHeader&) noexcept;
 
     // Sends the window's pending gestures and values to the host, each value
@@ -47,7 +48,7 @@ public:
     void sendWindowChanges(const clap_abi::OutputEvents*) noexcept;
 
     // Main thread: brings the parameter tree and the window in line with the
-    // values the host has set since the last call.
+    // values the host has set since the last call, then calls onHostChange.
     void publishHostChanges();
 
     // Main thread: while one of these lives, parameter changes are not sent
@@ -71,6 +72,13 @@ public:
     // Called on the main thread whenever the window made a change.
     std::function<void()> onWindowChange;
 
+    // Called on the main thread, as the host's values are published, once
+    // for each parameter whose plain value the host changed. The parameter
+    // tree's listeners hear nothing of these changes: the value the tree
+    // compares with (the one the audio callback reads) already holds the
+    // host's when the tree is told.
+    std::function<void(const juce::String& parameterID)> onHostChange;
+
 private:
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float newValue) override;
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -83,7 +91,12 @@ private:
     std::array<juce::RangedAudioParameter*, count> parameters{};
     std::array<std::atomic<float>*, count> rawValues{};
     std::array<clap_abi::Id, count> ids{};
-    std::atomic<std::uint32_t> hostChangedMask{0}; // bit i: parameter i set by the host, not yet published
+    // Set by the host, not yet published: bit i for a new value of parameter
+    // i, bit count + i when its plain value changed with it.
+    static constexpr std::uint32_t newValueBit(int index) noexcept { return 1u << (unsigned)index; }
+    static constexpr std::uint32_t plainChangeBit(int index) noexcept { return 1u << (unsigned)(count + index); }
+    static_assert(2 * count <= 32);
+    std::atomic<std::uint32_t> hostChangedMask{0};
     PendingWindowChanges<count> pending;
     bool quiet = false;
 };

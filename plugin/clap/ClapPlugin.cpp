@@ -102,6 +102,12 @@ bool ClapPlugin::init()
     if (processor != nullptr)
         return true;
 
+    // The main thread from now on (see ClapPlugin.h).
+    mainThread = std::this_thread::get_id();
+    if (const auto& threadCheck = in<clap_abi::HostThreadCheck>(host, clap_abi::extThreadCheck);
+        threadCheck.isMainThread != nullptr)
+        hostThreadCheck = &threadCheck;
+
     // The host's main thread becomes the framework's message thread before
     // the processor (whose parameter tree runs a framework timer) exists.
     framework = std::make_unique<FrameworkSession>();
@@ -119,7 +125,17 @@ bool ClapPlugin::init()
         if (hostParams->requestFlush != nullptr)
             hostParams->requestFlush(&host);
     };
+    // The open window's preset hears of the host's changes as it does of its own.
+    parameters->onHostChange = [this](const juce::String& parameterID)
+    { editorView->parameterChangedUnannounced(parameterID); };
     return true;
+}
+
+bool ClapPlugin::isMainThread() const noexcept
+{
+    if (hostThreadCheck != nullptr)
+        return hostThreadCheck->isMainThread(&host);
+    return std::this_thread::get_id() == mainThread;
 }
 
 bool ClapPlugin::activate(double sampleRate, std::uint32_t, std::uint32_t maxFrames)

@@ -17,9 +17,12 @@
 // Every entry point answers with an error (false, null, 0, processError)
 // rather than let an exception reach the host. Calls made on a thread where
 // CLAP does not allow them are refused and change nothing: state.save and
-// state.load off the main thread (the thread that created the instance),
-// params.flush off the main thread while inactive, and while active a flush
-// at the same time as process or another flush (AudioThreadTurn.h).
+// state.load off the main thread, params.flush off the main thread while
+// inactive, and while active a flush at the same time as process or another
+// flush (AudioThreadTurn.h). The main thread is the one the host's
+// thread-check names, or without it the thread init ran on: CLAP lets a host
+// create an instance on any thread, and then keeps one main thread for the
+// instance's life, beginning with init.
 class ClapPlugin
 {
 public:
@@ -44,7 +47,7 @@ private:
     const void* extension(const char* id) const noexcept;
     void onMainThread();
 
-    bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThread; }
+    bool isMainThread() const noexcept;
 
     // Processing
     void renderSlice(float* const* channels, std::uint32_t start, std::uint32_t length);
@@ -69,8 +72,10 @@ private:
 #endif
 
     const clap_abi::Host& host;
-    const std::thread::id mainThread = std::this_thread::get_id();
     clap_abi::Plugin plugin;
+    // Set in init: no thread is the main thread before.
+    std::thread::id mainThread;
+    const clap_abi::HostThreadCheck* hostThreadCheck = nullptr;
     const clap_abi::HostParams* hostParams = nullptr;
 
     // Set up in init(), in this order, and torn down in reverse.

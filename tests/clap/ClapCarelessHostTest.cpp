@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,14 @@ void moveAway(Instance& instance)
     for (const auto& [name, value] :
          {std::pair{"Drive", 0.42}, {"Speed", 1.0}, {"Bias", 0.3}, {"Output Level", 0.6}, {"Ghost", 0.25}})
         instance.setOutsideProcessing(instance.idOf(name), value);
+}
+
+// The state of an instance with the values moveAway sets.
+std::vector<std::uint8_t> movedAwayState()
+{
+    Instance moved;
+    moveAway(moved);
+    return moved.save();
 }
 
 // A normalised value as a parameter keeps it (in single precision).
@@ -326,12 +335,6 @@ TEST(ClapCarelessHost, CallsOnThreadsTheyDoNotBelongToAreRefused)
         audio.join();
         return refused;
     };
-    const auto movedAwayState = []
-    {
-        Instance moved;
-        moveAway(moved);
-        return moved.save();
-    };
 
     std::printf("calls on the wrong thread:\n");
     runCase("state.load on a second thread while processing",
@@ -412,5 +415,120 @@ TEST(ClapCarelessHost, CallsOnThreadsTheyDoNotBelongToAreRefused)
                 if (!near(instance.value(drive), 0.7))
                     return fail(message, "a flush between blocks is refused");
                 return true;
+            });
+}
+
+// CLAP lets a host create an instance on any thread; init and every call that
+// belongs to the main thread then come from the host's main thread, one
+// thread for the instance's life, or from the thread the host's thread-check
+// names. State and the flush while inactive are taken there and refused on
+// any other thread; before init there is no state to save.
+TEST(ClapCarelessHost, AnInstanceCreatedOnAnotherThreadHasTheMainThreadOfItsInit)
+{
+    // Saves the moved-away values, loads them back over other values, and
+    // sees them back; on the calling thread, which must be the main thread.
+    const auto savesAndLoads = [](Instance& instance, std::string& message)
+    {
+        moveAway(instance);
+        const auto moved = instance.allValues();
+        const auto saved = instance.save();
+        if (saved.empty())
+            return fail(message, "the state save is refused");
+        instance.setOutsideProcessing(instance.idOf("Drive"), 0.9);
+        if (!near(instance.value(instance.idOf("Drive")), 0.9))
+            return fail(message, "the flush is refused");
+        if (!instance.load(saved))
+            return fail(message, "the state load is refused");
+        if (instance.allValues() != moved)
+            return fail(message, "the loaded state does not bring the values back");
+        return true;
+    };
+    // The same three calls on `thread`: each must be refused and change nothing.
+    const auto refusedOn =
+        [](Instance& instance, const std::function<void(std::function<void()>)>& thread, std::string& message)
+    {
+        const auto other = movedAwayState();
+        const auto before = instance.allValues();
+        bool saved = false, loaded = false;
+        thread(
+            [&]
+            {
+                saved = !instance.save().empty();
+                loaded = instance.load(other);
+                instance.setOutsideProcessing(instance.idOf("Drive"), 0.1);
+            });
+        instance.pumpMainThread();
+        if (saved || loaded)
+            return fail(message, std::string("a state ") + (saved ? "save" : "load") + " was taken on another thread");
+        if (instance.allValues() != before)
+            return fail(message, "a call on another thread moved a parameter");
+        return true;
+    };
+    const auto onNewThread = [](std::function<void()> call) { std::thread(std::move(call)).join(); };
+
+    std::printf("instances created off the main thread:\n");
+    runCase("created on a loader thread, init and the rest on the main thread",
+            [&](std::string& message)
+            {
+                std::unique_ptr<Instance> instance;
+                onNewThread([&] { instance = std::make_unique<Instance>(nullptr, Instance::Init::later); });
+                if (!instance->get().getExtension(&instance->get(), clap_abi::extState))
+                    return fail(message, "no state extension before init");
+                if (!instance->save().empty())
+                    return fail(message, "a state was saved before init");
+                if (!instance->init())
+                    return fail(message, "init failed");
+                return savesAndLoads(*instance, message) && refusedOn(*instance, onNewThread, message);
+            });
+    runCase("100 instances created on loader threads, initialised on the main thread",
+            [&](std::string& message)
+            {
+                constexpr int loaders = 4, perLoader = 25;
+                std::vector<std::unique_ptr<Instance>> instances(loaders * perLoader);
+                std::vector<std::thread> threads;
+                for (int loader = 0; loader < loaders; ++loader)
+                    threads.emplace_back(
+                        [&instances, loader]
+                        {
+                            for (int i = 0; i < perLoader; ++i)
+                                instances[(std::size_t)(loader * perLoader + i)] =
+                                    std::make_unique<Instance>(nullptr, Instance::Init::later);
+                        });
+                for (auto& thread : threads)
+                    thread.join();
+
+                int refused = 0;
+                for (auto& instance : instances)
+                {
+                    std::string why;
+                    if (!instance->init() || !savesAndLoads(*instance, why))
+                        ++refused;
+                }
+                if (refused > 0)
+                    return fail(message, std::to_string(refused) + " of 100 could not save and load their state");
+                return true;
+            });
+
+    // The host names its main thread through thread-check; the plug-in takes
+    // its word over the thread init ran on.
+    static thread_local bool hostMainThread = false;
+    static const clap_abi::HostThreadCheck threadCheck{[](const clap_abi::Host*) { return hostMainThread; },
+                                                       [](const clap_abi::Host*) { return false; }};
+    runCase("a host whose thread-check names another thread than init's",
+            [&](std::string& message)
+            {
+                Instance instance(nullptr, Instance::Init::later);
+                instance.threadCheck = &threadCheck;
+                if (!instance.init())
+                    return fail(message, "init failed");
+                bool taken = false;
+                onNewThread(
+                    [&]
+                    {
+                        hostMainThread = true;
+                        taken = savesAndLoads(instance, message);
+                    });
+                const auto onInitsThread = [](std::function<void()> call) { call(); };
+                return taken && refusedOn(instance, onInitsThread, message);
             });
 }

@@ -3,6 +3,7 @@
 // at once and the parameter tree and the window on the main thread.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -317,4 +318,47 @@ TEST(ClapParameterBridge, AHostValueArrivingWhileTheOneBeforeIsPublishedStays)
     EXPECT_FLOAT_EQ(treeValue(b.processor, param_id::blend), 0.7f);
     EXPECT_TRUE(b.send().empty());
     b.expectHostAgrees();
+}
+
+// As the main thread publishes the host's values it is told, once each, of
+// the parameters the host changed. A value that snaps to the step a
+// parameter is on is no change; a value it already has is not even passed
+// on to the parameter tree's listeners (the preset's modified mark), as the
+// framework's VST3 wrapper passes on none.
+TEST(ClapParameterBridge, TheMainThreadIsToldOfEachParameterTheHostChanged)
+{
+    Bridged b;
+    std::vector<std::string> told;
+    b.bridge.onHostChange = [&](const juce::String& id) { told.push_back(id.toStdString()); };
+    struct : juce::AudioProcessorValueTreeState::Listener
+    {
+        std::set<std::string> heard;
+        void parameterChanged(const juce::String& id, float) override { heard.insert(id.toStdString()); }
+    } tree;
+    for (const char* id : param_id::all)
+        b.processor.apvts.addParameterListener(id, &tree);
+    const auto own = [&](const char* id) { return (double)b.parameter(id).getValue(); };
+
+    b.hostSets(param_id::bias, own(param_id::bias));
+    b.hostSets(param_id::outputLevel, own(param_id::outputLevel));
+    b.hostSets(param_id::dbxOn, 0.2); // a switch: still off
+    b.hostSets(param_id::tapeDrive, 0.3);
+    b.hostSets(param_id::tapeDrive, 0.6);
+    const double wear = own(param_id::wear);
+    b.hostSets(param_id::wear, 0.4);
+    b.hostSets(param_id::wear, wear); // there and back: changed all the same
+    b.bridge.publishHostChanges();
+
+    EXPECT_EQ(std::set<std::string>(told.begin(), told.end()),
+              (std::set<std::string>{param_id::tapeDrive, param_id::wear}));
+    EXPECT_EQ(told.size(), 2u) << "once each";
+    for (const char* unchanged : {param_id::bias, param_id::outputLevel})
+        EXPECT_EQ(tree.heard.count(unchanged), 0u) << unchanged << ": a value it had reached the tree's listeners";
+
+    told.clear();
+    b.bridge.publishHostChanges();
+    EXPECT_TRUE(told.empty()) << "told again";
+
+    for (const char* id : param_id::all)
+        b.processor.apvts.removeParameterListener(id, &tree);
 }

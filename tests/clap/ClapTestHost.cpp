@@ -177,7 +177,7 @@ void HostSide::take(const std::vector<OutputEvent>& events)
 
 // ---------------------------------------------------------------- instance
 
-Instance::Instance(const char* pluginId)
+Instance::Instance(const char* pluginId, Init when)
 {
     host.clapVersion = clap_abi::version;
     host.hostData = this;
@@ -193,13 +193,21 @@ Instance::Instance(const char* pluginId)
     const auto* factory = Module::get().factory();
     const auto* descriptor = factory->getPluginDescriptor(factory, 0);
     plugin = factory->createPlugin(factory, &host, pluginId != nullptr ? pluginId : descriptor->id);
+    if (when == Init::now)
+        init();
+}
+
+bool Instance::init()
+{
     if (plugin != nullptr && !plugin->init(plugin))
     {
         plugin->destroy(plugin);
         plugin = nullptr;
     }
-    if (plugin != nullptr)
-        readAllValues();
+    if (plugin == nullptr)
+        return false;
+    readAllValues();
+    return true;
 }
 
 Instance::~Instance()
@@ -215,7 +223,7 @@ Instance& Instance::of(const clap_abi::Host* h)
     return *static_cast<Instance*>(h->hostData);
 }
 
-const void* Instance::hostExtension(const clap_abi::Host*, const char* id)
+const void* Instance::hostExtension(const clap_abi::Host* h, const char* id)
 {
     static const clap_abi::HostTimerSupport timers{
         [](const clap_abi::Host* h, std::uint32_t period, clap_abi::Id* timerId)
@@ -236,6 +244,8 @@ const void* Instance::hostExtension(const clap_abi::Host*, const char* id)
         return &timers;
     if (std::strcmp(id, clap_abi::extPosixFdSupport) == 0)
         return &hostFds;
+    if (std::strcmp(id, clap_abi::extThreadCheck) == 0)
+        return of(h).threadCheck;
     return nullptr;
 }
 

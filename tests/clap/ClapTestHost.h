@@ -70,8 +70,23 @@ struct HostSide
 class Instance
 {
 public:
-    explicit Instance(const char* pluginId = nullptr);
+    // `later`: the instance is only created; the host calls init() when and
+    // on the thread it chooses (CLAP lets a host create on any thread).
+    enum class Init
+    {
+        now,
+        later
+    };
+
+    explicit Instance(const char* pluginId = nullptr, Init = Init::now);
     ~Instance();
+
+    // The plug-in's init; false, with the instance destroyed, when it fails.
+    bool init();
+
+    // Offered to the plug-in as the host's thread-check extension when set
+    // before init.
+    const clap_abi::HostThreadCheck* threadCheck = nullptr;
 
     bool valid() const { return plugin != nullptr; }
     const clap_abi::Plugin& get() const { return *plugin; }

@@ -82,7 +82,96 @@ public:
         x_test_input::leftButton(display, false);
     }
 
+    // Runs the plug-in's main-thread work for at least `duration`.
+    void keepRunning(Instance& instance, std::chrono::steady_clock::time_point since,
+                     std::chrono::milliseconds duration, const std::string& what)
+    {
+        waitFor(instance, [&] { return std::chrono::steady_clock::now() - since > duration; }, what);
+    }
+
+    // Opens the preset menu with a click on the preset name (the plug-in's
+    // window at 945 x 428, low enough on the screen for the menu to open
+    // above the strip), then clicks the row whose middle lies `fromFoot`
+    // pixels above the menu's foot; false when the menu did not open or the
+    // row did not light.
+    bool choosePresetMenuRow(Instance& instance, int fromFoot)
+    {
+        const auto before = x_test_input::mappedTopLevelWindows(display);
+        const auto isNew = [&](const x_test_input::WindowArea& w)
+        { return std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.id == w.id; }); };
+        click(instance, left + 100, top + stripMiddle); // the preset name
+        x_test_input::WindowArea menu;
+        if (!waitFor(
+                instance,
+                [&]
+                {
+                    for (const auto& w : x_test_input::mappedTopLevelWindows(display))
+                        if (isNew(w))
+                            menu = w;
+                    return menu.id != 0 && pixel(menu.x + menu.width - 8, menu.y + menu.height - 8) == 0x1c1c1e;
+                },
+                "the preset menu to open"))
+            return false;
+        const auto opened = std::chrono::steady_clock::now();
+
+        // The framework ignores a release in the menu's first quarter second
+        // (the end of the click that opened it).
+        const int x = menu.x + 60, y = menu.y + menu.height - fromFoot;
+        x_test_input::moveTo(display, x, y);
+        if (!waitFor(instance, [&] { return pixel(menu.x + menu.width - 6, y) == 0xe49631; }, "the menu row to light"))
+            return false;
+        keepRunning(instance, opened, std::chrono::milliseconds(300), "the menu to take a click");
+        click(instance, x, y);
+        return true;
+    }
+
+    // The middle of the strip at the window's foot, from the window's top.
+    static constexpr int stripMiddle = 412;
+
     const int left, top;
+};
+
+// Rows of the preset menu without user presets, by the distance of their
+// middle from the menu's foot: "Save as..." last, below a separator, and
+// above it the factory presets in their order, 30 pixels a row.
+constexpr int saveAsFromFoot = 16;
+constexpr int factoryRowFromFoot(int index)
+{
+    constexpr int factoryRows = 18, separator = 8, row = 30;
+    return saveAsFromFoot + row + separator + (factoryRows - 1 - index) * row;
+}
+
+// A home of its own for the life of a test: the preset menu lists no preset
+// of the user's, and a saved preset is written there.
+struct PrivateHome
+{
+    PrivateHome()
+    {
+        std::filesystem::create_directories(path);
+        setenv("HOME", path.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    ~PrivateHome() { std::filesystem::remove_all(path); }
+
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("lumadrift-clap-home-" + std::to_string(getpid()));
+};
+
+// An instance whose window opens in a private home, low on the screen so
+// that the preset menu opens upwards above the strip; the window is
+// destroyed with it.
+struct WindowForThePresetMenu
+{
+    ~WindowForThePresetMenu() { gui->destroy(&plugin); }
+
+    // False without an X server or when the window does not show.
+    bool shown() { return host.display != nullptr && host.showPainted(instance); }
+
+    const PrivateHome home;
+    HostWindow host{0, 700, 1000, 480};
+    Instance instance;
+    const clap_abi::Plugin& plugin = instance.get();
+    const clap_abi::PluginGui* const gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
 };
 } // namespace
 
@@ -253,64 +342,105 @@ TEST(ClapWindow, ChangesMadeWhileTheHostIsStoppedReachItAndNeverOverrideItsOwnVa
 // the dialog has opened.
 TEST(ClapWindow, SaveAsFromThePresetMenuTypesTheNameAndLeavesTheSwitchAlone)
 {
-    // A private home: the preset is written there, never in the user's folder.
-    const auto home = std::filesystem::temp_directory_path() / ("lumadrift-clap-home-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    setenv("HOME", home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    const auto preset = home / ".config/Kestrovan Audio/Lumadrift/Presets/My Mix.kapreset";
-
-    // Low on the screen, so that the preset menu opens upwards above the strip.
-    constexpr int top = 700;
-    HostWindow host(0, top, 1000, 480);
-    ASSERT_NE(host.display, nullptr) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
-    Instance instance;
-    const auto& plugin = instance.get();
-    const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
-    ASSERT_TRUE(host.showPainted(instance));
+    WindowForThePresetMenu window;
+    ASSERT_TRUE(window.shown()) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
+    auto& host = window.host;
+    auto& instance = window.instance;
+    const auto preset = window.home.path / ".config/Kestrovan Audio/Lumadrift/Presets/My Mix.kapreset";
 
     const auto bypass = instance.idOf("Bypass");
-    const auto click = [&](int x, int y) { host.click(instance, x, y); };
     for (const double expected : {1.0, 0.0})
     {
-        click(880, top + 45); // the power switch
+        host.click(instance, 880, host.top + 45); // the power switch
         ASSERT_TRUE(host.waitFor(instance, [&] { return instance.value(bypass) == expected; }, "the power switch to move"));
     }
 
-    const auto before = x_test_input::mappedTopLevelWindows(host.display);
-    const auto isNew = [&](const x_test_input::WindowArea& w)
-    { return std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.id == w.id; }); };
-    click(100, top + 412); // the preset name
-    x_test_input::WindowArea menu;
-    ASSERT_TRUE(host.waitFor(
-        instance,
-        [&]
-        {
-            for (const auto& w : x_test_input::mappedTopLevelWindows(host.display))
-                if (isNew(w))
-                    menu = w;
-            return menu.id != 0 && host.pixel(menu.x + menu.width - 8, menu.y + menu.height - 8) == 0x1c1c1e;
-        },
-        "the preset menu to open"));
-    const auto opened = std::chrono::steady_clock::now();
-
-    // "Save as..." is the last row; the framework ignores a release in the
-    // menu's first quarter second (the end of the click that opened it).
-    const int saveAsX = menu.x + 60, saveAsY = menu.y + menu.height - 16;
-    x_test_input::moveTo(host.display, saveAsX, saveAsY);
-    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel(menu.x + menu.width - 6, saveAsY) == 0xe49631; },
-                             "the menu to light \"Save as...\""));
-    host.waitFor(instance, [&] { return std::chrono::steady_clock::now() - opened > std::chrono::milliseconds(300); },
-                 "the menu to take a click");
-    click(saveAsX, saveAsY);
-    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel((945 - 260) / 2 + 4, top + 304 + 60) == 0x1c1c1e; },
+    ASSERT_TRUE(host.choosePresetMenuRow(instance, saveAsFromFoot));
+    ASSERT_TRUE(host.waitFor(instance, [&] { return host.pixel((945 - 260) / 2 + 4, host.top + 304 + 60) == 0x1c1c1e; },
                              "the save dialog to open"));
 
     x_test_input::typeText(host.display, "My Mix");
     x_test_input::tapKey(host.display, XK_Return);
     EXPECT_TRUE(host.waitFor(instance, [&] { return std::filesystem::exists(preset); }, "\"My Mix\" to be saved"));
     EXPECT_EQ(instance.value(bypass), 0.0) << "Return reached the power switch";
+}
 
-    gui->destroy(&plugin);
-    std::filesystem::remove_all(home);
+// A preset loaded from the menu, then a value the host changes, handed in
+// with a block or with a flush while the host is stopped: the strip marks
+// the preset modified (SAVE shows right of its name), as it does for a change
+// made in the window. The host handing in the values the parameters already
+// have changes nothing and marks nothing.
+TEST(ClapWindow, AHostsChangeMarksTheLoadedPresetModifiedAndItsOwnValuesAgainDoNot)
+{
+    WindowForThePresetMenu window;
+    ASSERT_TRUE(window.shown()) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
+    auto& host = window.host;
+    auto& instance = window.instance;
+
+    const auto drive = instance.idOf("Drive");
+    const auto marked = [&] { return host.pixel(host.left + 252, host.top + HostWindow::stripMiddle) == 0xe49631; };
+    // Each load is awaited by the Drive it sets, which it never finds already
+    // set: "Tape Crush" (0.7) follows "Init" or "Full Destruction" (0.95),
+    // which follows a value of the host's. Now and then a click on the lit
+    // row of the menu is lost in this display (about one run in ten on a
+    // loaded machine); this test is about the mark, not the menu, so a choice
+    // that loads nothing is made again. Choosing a preset twice only loads
+    // it twice.
+    const auto load = [&](int factoryIndex, double driveOfPreset)
+    {
+        const auto loaded = [&] { return std::abs(instance.value(drive) - driveOfPreset) < 1e-6 && !marked(); };
+        for (int attempt = 1; attempt < 3; ++attempt)
+        {
+            if (!host.choosePresetMenuRow(instance, factoryRowFromFoot(factoryIndex)))
+                return false;
+            for (int round = 0; round < 200; ++round, instance.pumpMainThread(1, 5))
+                if (loaded())
+                    return true;
+        }
+        return host.choosePresetMenuRow(instance, factoryRowFromFoot(factoryIndex))
+               && host.waitFor(instance, loaded, "the preset to load unmarked");
+    };
+
+    enum class Way
+    {
+        process,
+        flushWhileStopped
+    };
+    for (const auto way : {Way::process, Way::flushWhileStopped})
+    {
+        SCOPED_TRACE(way == Way::process ? "values in a block" : "values in a flush while stopped");
+        if (way == Way::process)
+            instance.start(48000.0, 64);
+        else
+            instance.stop();
+        const auto hostSends = [&](const std::vector<clap_abi::ParamValueEvent>& events)
+        {
+            if (way == Way::process)
+            {
+                std::vector<float> left(64, 0.0f), right(64, 0.0f);
+                instance.process(left.data(), right.data(), 64, events);
+            }
+            else
+                for (const auto& event : events)
+                    instance.setOutsideProcessing(event.paramId, event.value);
+        };
+
+        ASSERT_TRUE(load(12, 0.7)); // "Tape Crush"
+        hostSends({clap_test::valueEvent(drive, 0.5)});
+        EXPECT_TRUE(host.waitFor(instance, marked, "the strip to mark the preset modified"));
+
+        ASSERT_TRUE(load(13, 0.95)); // "Full Destruction"
+        std::vector<clap_abi::ParamValueEvent> ownValues;
+        for (std::uint32_t i = 0; i < instance.params().count(&window.plugin); ++i)
+        {
+            clap_abi::ParamInfo info{};
+            ASSERT_TRUE(instance.params().getInfo(&window.plugin, i, &info));
+            ownValues.push_back(clap_test::valueEvent(info.id, instance.value(info.id)));
+        }
+        hostSends(ownValues);
+        // Many ticks of the window's timer, which shows the mark.
+        host.keepRunning(instance, std::chrono::steady_clock::now(), std::chrono::milliseconds(500),
+                         "the window to take the values in");
+        EXPECT_FALSE(marked()) << "the parameters' own values marked the preset modified";
+    }
 }

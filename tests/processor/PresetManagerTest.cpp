@@ -481,11 +481,15 @@ TEST_F(ModifiedMark, RaisedByEveryParameterExceptBypassAndAutoGain)
 {
     const auto manager = openManager();
 
+    // Whether the parameter tree tells the manager of the change or a format
+    // adapter that wrote a host's value past the tree does.
     for (const char* parameterId : id::all)
     {
         const bool listened = juce::String(parameterId) != id::bypass && juce::String(parameterId) != id::autoGain;
         set(parameterId, value(parameterId) < 0.5f ? 1.0f : 0.0f);
         EXPECT_EQ(manager->dirty.exchange(false), listened) << parameterId;
+        manager->noteUnannouncedChange(parameterId);
+        EXPECT_EQ(manager->dirty.exchange(false), listened) << parameterId << ", unannounced";
     }
 
     // Host automation arrives on other threads.
