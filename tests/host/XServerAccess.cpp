@@ -3,6 +3,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +117,12 @@ unsigned long focusedWindow()
     return focused == PointerRoot ? 0 : focused;
 }
 
+void giveKeyboardTo(unsigned long window)
+{
+    XSetInputFocus(display(), (::Window)window, RevertToParent, CurrentTime);
+    XSync(display(), False);
+}
+
 bool isInside(unsigned long window, unsigned long ancestor)
 {
     auto* d = display();
@@ -157,7 +165,21 @@ HostOwnWindow::~HostOwnWindow()
 
 void HostOwnWindow::takeKeyboard()
 {
-    XSetInputFocus(display(), id, RevertToParent, CurrentTime);
-    XSync(display(), False);
+    giveKeyboardTo(id);
+}
+
+void HostOwnWindow::takeKeyboardWithAltTab()
+{
+    auto* d = display();
+    const auto alt = XKeysymToKeycode(d, XK_Alt_L);
+    XTestFakeKeyEvent(d, alt, True, CurrentTime);
+    XSync(d, False);
+    // Tab goes down: the window manager's passive grab of Alt+Tab takes the
+    // whole keyboard, and the window that had it is told so.
+    XGrabKeyboard(d, id, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XSetInputFocus(d, id, RevertToParent, CurrentTime);
+    XUngrabKeyboard(d, CurrentTime);
+    XTestFakeKeyEvent(d, alt, False, CurrentTime);
+    XSync(d, False);
 }
 } // namespace x_server
