@@ -52,25 +52,21 @@ struct KeyboardGrabWatch::Connection
         flush(display);
     }
 
-    // Reads the reports that have arrived, without waiting for more; each
-    // tells whether a grab took the keyboard (true) or the keyboard came back
-    // to the window (false).
-    template <typename Report>
-    void readReports(Report&& report)
+    // Reads the reports that have arrived, without waiting for more; true
+    // when one of them told of a grab that took the keyboard.
+    bool readReports()
     {
+        bool grabbed = false;
         while (pending(display) > 0)
         {
             XEvent event{};
             nextEvent(display, &event);
             // Reports about the pointer's window under a focus on the root
             // say nothing about this window's keyboard.
-            if ((event.type != FocusIn && event.type != FocusOut) || event.xfocus.detail == NotifyPointer)
-                continue;
-            if (event.type == FocusOut && event.xfocus.mode == NotifyGrab)
-                report(true);
-            else if (event.type == FocusIn && event.xfocus.mode != NotifyGrab)
-                report(false);
+            if (event.type == FocusOut && event.xfocus.mode == NotifyGrab && event.xfocus.detail != NotifyPointer)
+                grabbed = true;
         }
+        return grabbed;
     }
 
     juce::DynamicLibrary library;
@@ -88,10 +84,7 @@ struct KeyboardGrabWatch::Connection
 {
     static std::unique_ptr<Connection> open() { return nullptr; }
     void watch(void*) {}
-    template <typename Report>
-    void readReports(Report&&)
-    {
-    }
+    bool readReports() { return false; }
 };
 #endif
 
@@ -125,10 +118,17 @@ void KeyboardGrabWatch::stop()
     grabbed = false;
 }
 
-bool KeyboardGrabWatch::keyboardTakenByGrab()
+void KeyboardGrabWatch::forget()
 {
     if (connection != nullptr)
-        connection->readReports([this](bool taken) { grabbed = taken; });
+        connection->readReports();
+    grabbed = false;
+}
+
+bool KeyboardGrabWatch::keyboardWasGrabbed()
+{
+    if (connection != nullptr && connection->readReports())
+        grabbed = true;
     return grabbed;
 }
 } // namespace ka

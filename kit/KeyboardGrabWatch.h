@@ -12,7 +12,10 @@ namespace ka
 
     The window manager grabs the whole keyboard when such a combination goes
     down; the window that held the keyboard is told so by the window system
-    (a focus-out of the grab kind) before the keyboard moves on. A host's or a
+    (a focus-out of the grab kind). When the keys come up, the window manager
+    ends the grab, which hands the keyboard back to the window for a moment,
+    and only then gives it to the window the user chose; so a grab counts
+    until the user uses our window again, not until it ends. A host's or a
     window manager's own move of the keyboard (after a click) comes without a
     grab. The framework does not pass that kind on, so the window's focus
     reports are read through a connection to the window system of our own.
@@ -33,12 +36,12 @@ public:
     void stop();
 
     /** Reads the window system's reports that arrived since the last call and
-        says whether a grab took the keyboard from the window and has not yet
-        given it back to it. */
-    bool keyboardTakenByGrab();
+        says whether a grab has taken the keyboard from the window since it was
+        first watched or since `forget()`. */
+    bool keyboardWasGrabbed();
 
-    /** Forgets a grab seen so far: the user has used our window since. */
-    void forget() noexcept { grabbed = false; }
+    /** Forgets every grab reported so far: the user has used our window since. */
+    void forget();
 
 private:
     struct Connection;

@@ -121,9 +121,9 @@ void WindowKeyboardHold::timerCallback()
         return;
 
     grabWatch.watch(*peer);
-    // Read every tick, so that a grab that ended with the keyboard still here
-    // is not taken for one that took it.
-    const bool grabbed = grabWatch.keyboardTakenByGrab();
+    // Read on every tick, so that a report is never taken for newer than a
+    // press that came after it.
+    const bool grabbed = grabWatch.keyboardWasGrabbed();
     if (peer->isFocused() || !armed)
         return;
 

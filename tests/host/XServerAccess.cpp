@@ -175,11 +175,16 @@ void HostOwnWindow::takeKeyboardWithAltTab()
     XTestFakeKeyEvent(d, alt, True, CurrentTime);
     XSync(d, False);
     // Tab goes down: the window manager's passive grab of Alt+Tab takes the
-    // whole keyboard, and the window that had it is told so.
+    // whole keyboard, and the window that had it is told so. Alt comes up
+    // while grabbed; the window manager ends the grab (the window that had
+    // the keyboard is told it has it again), then gives the keyboard to the
+    // window chosen.
     XGrabKeyboard(d, id, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    XSetInputFocus(d, id, RevertToParent, CurrentTime);
-    XUngrabKeyboard(d, CurrentTime);
     XTestFakeKeyEvent(d, alt, False, CurrentTime);
+    XSync(d, False);
+    XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    XSetInputFocus(d, id, RevertToParent, CurrentTime);
     XSync(d, False);
 }
 } // namespace x_server

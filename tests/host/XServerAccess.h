@@ -55,8 +55,8 @@ public:
 
     /** Moves the keyboard here as a window manager does for Alt+Tab: Alt goes
         down in the window that has the keyboard, the window manager grabs the
-        keyboard for the combination, gives the keyboard to this window and
-        lets the grab go; Alt comes up here. */
+        keyboard for the combination, Alt comes up, the window manager lets the
+        grab go and gives the keyboard to this window. */
     void takeKeyboardWithAltTab();
 
     unsigned long id = 0;
