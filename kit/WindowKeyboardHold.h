@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "KeyboardGrabWatch.h"
+
 namespace ka
 {
 /** Keeps the window system's keyboard in one window of ours while a dialog or
@@ -18,11 +20,19 @@ namespace ka
     focus, so a dialog opened by the click (or by the menu) would show without
     the keyboard and the host would take the typing as its shortcuts.
 
-    While held, the window takes the keyboard back whenever it has lost it,
-    unless the user went elsewhere on purpose: a move is taken as the host's or
-    the window manager's own as long as the pointer is where the user last used
-    it in our windows. Once the pointer has gone elsewhere, a lost keyboard is
-    left where it went until the user presses a button in one of our windows
+    While held, the window takes the keyboard back whenever it has lost it in
+    reaction to the user's last press in it, and lets it go where the user
+    sends it:
+    - a press in any other window of the process (another plug-in window of
+      ours included) is the user going elsewhere; a press in a pop-up (a menu)
+      continues what the press that opened it did;
+    - a move while the pointer is away from where the user last used the
+      window follows a click elsewhere;
+    - a move after a key combination the window manager took for itself
+      (Alt+Tab; it grabs the keyboard, KeyboardGrabWatch) is the user's switch;
+    - a move later than `reactionSpanMs` after the user's last press is no
+      reaction to it.
+    Each lets the keyboard go until the user presses a button in the window
     again. A few take-backs per press at most, so that a host that insists is
     not fought for ever. Message thread only. */
 class WindowKeyboardHold : private juce::Timer, private juce::MouseListener
@@ -41,24 +51,39 @@ public:
 
     bool isHolding() const noexcept { return window != nullptr; }
 
-    /** How often the window is checked, and how many take-backs one press of
-        the user's allows. */
+    /** How often the window is checked; how many take-backs one press of the
+        user's allows, and for how long after it. Hosts and window managers
+        react to a click within a fraction of a second, also on a loaded
+        machine; a user who goes elsewhere without a click does it later. */
     static constexpr int checkIntervalMs = 25;
     static constexpr int takeBacksPerPress = 8;
+    static constexpr int reactionSpanMs = 2000;
 
 private:
+    // Where a mouse event of the process happened, seen from this window.
+    enum class Place
+    {
+        thisWindow,
+        popUp,
+        elsewhere
+    };
+
     void timerCallback() override;
+    bool userWentElsewhere(bool keyboardGrabbed) const;
+    Place placeOf(const juce::MouseEvent&) const;
     void arm(juce::Point<float> at);
     void follow(const juce::MouseEvent&);
 
     void mouseMove(const juce::MouseEvent& e) override { follow(e); }
     void mouseDrag(const juce::MouseEvent& e) override { follow(e); }
     void mouseUp(const juce::MouseEvent& e) override { follow(e); }
-    void mouseDown(const juce::MouseEvent& e) override { arm(e.getScreenPosition().toFloat()); }
+    void mouseDown(const juce::MouseEvent&) override;
 
     std::function<void()> focusInside;
     juce::Component::SafePointer<juce::Component> window;
+    KeyboardGrabWatch grabWatch;
     juce::Point<float> lastUsedAt;
+    double lastPressMs = 0.0;
     bool armed = false;
     int takeBacksLeft = 0;
 

@@ -4,7 +4,9 @@
 // and walk the guided tour with the arrow keys. Each flow is a short script;
 // what must follow is checked on disk (a private preset folder) and in the
 // parameters the host sees. The dialogs and the tour must keep the keyboard
-// even when the window gets it back from the preset menu's own window.
+// even when the window gets it back from the preset menu's own window, and
+// let it go where the user sends it: to another instance's window, or to
+// another program's with a click or with Alt+Tab.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -29,6 +31,8 @@ namespace
 // The window sits low on the screen so that the whole preset menu, which opens
 // upwards from the strip, fits above it.
 const juce::Point<int> windowPosition{0, 800};
+// A second instance's window, above the first one.
+const juce::Point<int> otherWindowPosition{0, 330};
 constexpr int width = 945, height = 428; // scale M
 constexpr int panelHeight = height - stripHeight;
 
@@ -97,9 +101,24 @@ juce::Rectangle<int> stripNameArea()
     return Probe::nameBounds(strip);
 }
 
+unsigned long hostWindowOf(const OpenWindow& w)
+{
+    return (unsigned long)(juce::pointer_sized_uint)w.window->getPeer()->getNativeHandle();
+}
+
+/** True when the plug-in's own window inside the host's window has the keyboard. */
+bool pluginHasKeyboard(const OpenWindow& w)
+{
+    const auto focused = x_server::focusedWindow();
+    return focused != hostWindowOf(w) && x_server::isInside(focused, hostWindowOf(w));
+}
+
 struct Flows : EditorWindow
 {
     std::unique_ptr<OpenWindow> window;
+    // A second instance, as producers run several: its own plug-in and window.
+    std::unique_ptr<juce::AudioPluginInstance> otherPlugin;
+    std::unique_ptr<OpenWindow> otherWindow;
     std::vector<juce::Rectangle<int>> windowsBeforeMenu;
     juce::Rectangle<int> menu;
     std::chrono::steady_clock::time_point menuSeen;
@@ -108,15 +127,58 @@ struct Flows : EditorWindow
 
     void TearDown() override
     {
-        window.reset();
+        closeWindows();
         presetFolder().deleteRecursively();
+    }
+
+    void closeWindows()
+    {
+        otherWindow.reset();
+        otherPlugin.reset();
+        window.reset();
+    }
+
+    void openSecondInstance()
+    {
+        otherPlugin = host::createInstance();
+        ASSERT_NE(otherPlugin, nullptr);
+        otherWindow = std::make_unique<OpenWindow>(*otherPlugin, otherWindowPosition);
+        ASSERT_TRUE(hasSize(*otherWindow, width, height));
+    }
+
+    /** A click into a window, after which the window manager gives the host's
+        window that holds it the keyboard, as it does with a click into a
+        window that lacks it. */
+    void clickAndFocus(OpenWindow& w, juce::Point<int> at)
+    {
+        click(w, at);
+        x_server::giveKeyboardTo(hostWindowOf(w));
+    }
+
+    /** Checks, for many times the span in which a window would take the
+        keyboard back, that the keyboard stays inside `holder`; often enough
+        to see two windows that trade it between their checks. */
+    static void keyboardStaysIn(unsigned long holder, const char* what)
+    {
+        constexpr int checksPerSpan = 5;
+        for (int i = 0; i < 40 * checksPerSpan; ++i)
+        {
+            pump(ka::WindowKeyboardHold::checkIntervalMs / checksPerSpan);
+            if (!x_server::isInside(x_server::focusedWindow(), holder))
+            {
+                ADD_FAILURE() << what;
+                return;
+            }
+        }
     }
 
     float value(const char* id) { return parameter(indexOf(id)).getValue(); }
 
-    juce::Image stripImage()
+    juce::Image stripImage() { return stripImage(*window); }
+
+    static juce::Image stripImage(const OpenWindow& w)
     {
-        return x_server::grab(window->screenBounds().withTrimmedTop(panelHeight));
+        return x_server::grab(w.screenBounds().withTrimmedTop(panelHeight));
     }
 
     static bool sameArea(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -125,24 +187,31 @@ struct Flows : EditorWindow
     }
 
     /** Waits until the strip shows this preset name as the editor would draw it. */
-    bool stripShows(const juce::String& name, bool modified)
+    bool stripShows(const juce::String& name, bool modified) { return stripShows(*window, name, modified); }
+
+    static bool stripShows(const OpenWindow& w, const juce::String& name, bool modified)
     {
         const auto expected = expectedStrip(name, modified);
-        return waitUntil([&] { return sameArea(stripImage(), expected, stripNameArea()); },
+        return waitUntil([&] { return sameArea(stripImage(w), expected, stripNameArea()); },
                          "the strip to show \"" + name.toStdString() + "\"");
     }
 
-    bool dialogShown(juce::Rectangle<int> dialog)
+    static bool dialogShown(const OpenWindow& w, juce::Rectangle<int> dialog)
     {
         // A dialog is filled with the kit background just inside its outline.
-        const auto image = x_server::grab(window->screenBounds());
+        const auto image = x_server::grab(w.screenBounds());
         return image.getPixelAt(dialog.getX() + 4, dialog.getY() + 60) == juce::Colour(0xff1c1c1e)
                && image.getPixelAt(dialog.getRight() - 4, dialog.getY() + 4) == juce::Colour(0xff1c1c1e);
     }
 
     bool waitForDialog(juce::Rectangle<int> dialog, bool shown, const std::string& what)
     {
-        return waitUntil([&] { return dialogShown(dialog) == shown; }, what);
+        return waitForDialog(*window, dialog, shown, what);
+    }
+
+    static bool waitForDialog(const OpenWindow& w, juce::Rectangle<int> dialog, bool shown, const std::string& what)
+    {
+        return waitUntil([&] { return dialogShown(w, dialog) == shown; }, what);
     }
 
     // ---- the preset menu -------------------------------------------------
@@ -269,13 +338,20 @@ struct Flows : EditorWindow
     /** Types into the open dialog; the picture shows what the dialog holds. */
     void typeInto(juce::Rectangle<int> dialog, const std::string& text, const juce::String& screenshotName)
     {
-        const auto before = x_server::grab(window->screenBounds());
+        typeInto(*window, dialog, text, screenshotName);
+    }
+
+    void typeInto(OpenWindow& w, juce::Rectangle<int> dialog, const std::string& text, const juce::String& screenshotName)
+    {
+        const auto before = x_server::grab(w.screenBounds());
         x_server::type(text);
-        // The dialog redraws when the typed text reaches it; the picture is
-        // kept either way, so that a failing run shows where the keys went.
-        waitUntil([&] { return differingPixels(before, x_server::grab(window->screenBounds()), dialog) > 0; },
+        // The dialog redraws when the typed text reaches it (more than a
+        // caret's few pixels); the picture is kept either way, so that a
+        // failing run shows where the keys went.
+        constexpr int caretPixels = 2 * 20;
+        waitUntil([&] { return differingPixels(before, x_server::grab(w.screenBounds()), dialog) > caretPixels; },
                   "the dialog to show the typed text");
-        screenshot(*window, screenshotName);
+        screenshot(w, screenshotName);
     }
 
     std::vector<float> allValues()
@@ -480,7 +556,7 @@ void tourByKeys(Flows& f)
 struct HostThatTakesTheKeyboard
 {
     explicit HostThatTakesTheKeyboard(Flows& f)
-        : hostWindow((unsigned long)(juce::pointer_sized_uint)f.window->window->getPeer()->getNativeHandle())
+        : hostWindow(hostWindowOf(*f.window))
     {
     }
 
@@ -534,19 +610,11 @@ void clickElsewhereWhileTheDialogShows(Flows& f)
     f.click(*f.window, saveButtonPoint(f));
     ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the save dialog to open"));
 
-    const auto keepsTheKeyboard = [&](const char* what)
-    {
-        // Many times the span in which the window would take the keyboard back.
-        for (int i = 0; i < 40; ++i)
-            pump(ka::WindowKeyboardHold::checkIntervalMs);
-        EXPECT_EQ(x_server::focusedWindow(), host.mainWindow.id) << what;
-    };
-
     x_server::moveTo({1100, 200});
     x_server::leftButton(true);
     x_server::leftButton(false);
     host.mainWindow.takeKeyboard(); // what a window manager does with the click
-    keepsTheKeyboard("the dialog took the keyboard from the window the user clicked");
+    Flows::keyboardStaysIn(host.mainWindow.id, "the dialog took the keyboard from the window the user clicked");
 
     // Back into the name: the framework takes the keyboard for the click.
     f.click(*f.window, saveDialog.getPosition() + juce::Point<int>(130, 36));
@@ -558,7 +626,99 @@ void clickElsewhereWhileTheDialogShows(Flows& f)
     EXPECT_TRUE(f.waitForDialog(saveDialog, false, "the save dialog to close"));
 
     host.mainWindow.takeKeyboard();
-    keepsTheKeyboard("the window took the keyboard from the host with no dialog open");
+    Flows::keyboardStaysIn(host.mainWindow.id, "the window took the keyboard from the host with no dialog open");
+}
+
+// The user leaves the dialog without a click, the pointer resting over the
+// plug-in: with Alt+Tab (the window manager grabs the keyboard for it) right
+// after the dialog opened, or the keyboard moves to another window long after
+// the last press in ours. Neither is the host's reaction to a click, and the
+// keyboard stays where it went.
+void leaveTheDialogWithoutAClick(Flows& f, bool withAltTab)
+{
+    namespace id = param_id;
+    HostThatTakesTheKeyboard host(f);
+    ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
+    f.click(*f.window, saveButtonPoint(f));
+    ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the save dialog to open"));
+
+    if (withAltTab)
+    {
+        host.mainWindow.takeKeyboardWithAltTab();
+        Flows::keyboardStaysIn(host.mainWindow.id, "the dialog took back the keyboard the user sent away with Alt+Tab");
+    }
+    else
+    {
+        pump(ka::WindowKeyboardHold::reactionSpanMs + 500);
+        host.mainWindow.takeKeyboard();
+        Flows::keyboardStaysIn(host.mainWindow.id,
+                               "the dialog took back the keyboard that went away long after the last click");
+    }
+    EXPECT_TRUE(f.dialogShown(*f.window, saveDialog));
+}
+
+// Two instances, as producers run them. The user opens the tour in one window,
+// then clicks into the other: the keys go to the other window, and the tour's
+// page stays.
+void tourInOneWindowWhileTheUserIsInTheOther(Flows& f)
+{
+    namespace id = param_id;
+    ASSERT_NO_FATAL_FAILURE(f.openSecondInstance());
+    const juce::Rectangle<int> guideLine{0, 0, 400, stripHeight};
+    const auto closed = f.stripImage();
+    f.click(*f.window, guideButtonPoint(f));
+    ASSERT_TRUE(waitUntil([&] { return !Flows::sameArea(f.stripImage(), closed, guideLine); }, "the tour to open"));
+    const auto intro = f.stripImage();
+
+    f.clickAndFocus(*f.otherWindow, dbxButton);
+    Flows::keyboardStaysIn(hostWindowOf(*f.otherWindow), "the tour's window took the keyboard from the window the user clicked");
+    x_server::tapKey(XK_Right);
+    for (int i = 0; i < 20; ++i)
+        pump(ka::WindowKeyboardHold::checkIntervalMs);
+    EXPECT_TRUE(Flows::sameArea(f.stripImage(), intro, guideLine)) << "a key pressed for the other window turned the tour's page";
+    f.screenshot(*f.window, "flow-two-instances-tour");
+}
+
+// One window's save dialog is open; the user goes on in the other window:
+// clicks a switch there (whose window has no dialog) and types, or opens that
+// window's dialog too and types a name. What is typed reaches the window the
+// user used last, all of it; the first dialog stays open, as it was.
+void saveDialogInOneWindowWhileTheUserIsInTheOther(Flows& f, bool otherDialogToo)
+{
+    namespace id = param_id;
+    ASSERT_NO_FATAL_FAILURE(f.openSecondInstance());
+    ASSERT_NO_FATAL_FAILURE(f.clickSwitch(dbxButton, id::dbxOn));
+    ASSERT_TRUE(f.stripShows("Init", true));
+    f.click(*f.window, saveButtonPoint(f));
+    ASSERT_TRUE(f.waitForDialog(saveDialog, true, "the first window's save dialog to open"));
+
+    auto& other = *f.otherWindow;
+    f.clickAndFocus(other, dbxButton);
+    if (otherDialogToo)
+    {
+        ASSERT_TRUE(Flows::stripShows(other, "Init", true));
+        f.clickAndFocus(other, saveButtonPoint(f));
+        Flows::keyboardStaysIn(hostWindowOf(other), "the two windows' dialogs traded the keyboard");
+        ASSERT_TRUE(Flows::waitForDialog(other, saveDialog, true, "the other window's save dialog to open"));
+        ASSERT_TRUE(waitUntil([&] { return pluginHasKeyboard(other); }, "the other window's dialog to have the keyboard"));
+        f.typeInto(other, saveDialog, "Duo B", "flow-two-instances-typed");
+        x_server::tapKey(XK_Return);
+        EXPECT_TRUE(Flows::stripShows(other, "Duo B", false)) << "the other window did not save what was typed into it";
+        EXPECT_TRUE(Flows::waitForDialog(other, saveDialog, false, "the other window's dialog to close"));
+    }
+    else
+    {
+        Flows::keyboardStaysIn(hostWindowOf(other), "the dialog took the keyboard from the window the user clicked");
+        x_server::type("zzz");
+        x_server::tapKey(XK_Return);
+        for (int i = 0; i < 20; ++i)
+            pump(ka::WindowKeyboardHold::checkIntervalMs);
+        EXPECT_FALSE(presetFile("zzz").exists()) << "what was typed for the other window was saved by the dialog";
+    }
+    EXPECT_TRUE(f.dialogShown(*f.window, saveDialog)) << "the first window's dialog took keys meant for the other";
+    EXPECT_TRUE(f.stripShows("Init", true));
+    EXPECT_EQ(presetFolder().findChildFiles(juce::File::findFiles, false).size(), otherDialogToo ? 1 : 0)
+        << "letters split between the two dialogs";
 }
 
 const Flow flows[] = {
@@ -578,6 +738,15 @@ const Flow flows[] = {
      [](Flows& f) { saveAfterTheHostTookTheKeyboard(f, true); }},
     {"a click into another window while the dialog shows keeps the keyboard there", {},
      clickElsewhereWhileTheDialogShows},
+    {"Alt+Tab to another window while the dialog shows keeps the keyboard there", {},
+     [](Flows& f) { leaveTheDialogWithoutAClick(f, true); }},
+    {"the keyboard moving away long after the last click stays away", {},
+     [](Flows& f) { leaveTheDialogWithoutAClick(f, false); }},
+    {"two instances: the tour in one, a click and a key in the other", {}, tourInOneWindowWhileTheUserIsInTheOther},
+    {"two instances: a dialog in one, a click and typing in the other", {},
+     [](Flows& f) { saveDialogInOneWindowWhileTheUserIsInTheOther(f, false); }},
+    {"two instances: a dialog in each, typing into the one used last", {},
+     [](Flows& f) { saveDialogInOneWindowWhileTheUserIsInTheOther(f, true); }},
 };
 } // namespace
 
@@ -595,7 +764,7 @@ TEST_F(Flows, WhatAProducerDoesOnTheFirstDay)
         window = std::make_unique<OpenWindow>(*plugin, windowPosition);
         ASSERT_TRUE(hasSize(*window, width, height));
         flow.run(*this);
-        window.reset();
+        closeWindows();
     }
 }
 

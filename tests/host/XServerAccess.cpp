@@ -3,6 +3,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +117,12 @@ unsigned long focusedWindow()
     return focused == PointerRoot ? 0 : focused;
 }
 
+void giveKeyboardTo(unsigned long window)
+{
+    XSetInputFocus(display(), (::Window)window, RevertToParent, CurrentTime);
+    XSync(display(), False);
+}
+
 bool isInside(unsigned long window, unsigned long ancestor)
 {
     auto* d = display();
@@ -157,7 +165,26 @@ HostOwnWindow::~HostOwnWindow()
 
 void HostOwnWindow::takeKeyboard()
 {
-    XSetInputFocus(display(), id, RevertToParent, CurrentTime);
-    XSync(display(), False);
+    giveKeyboardTo(id);
+}
+
+void HostOwnWindow::takeKeyboardWithAltTab()
+{
+    auto* d = display();
+    const auto alt = XKeysymToKeycode(d, XK_Alt_L);
+    XTestFakeKeyEvent(d, alt, True, CurrentTime);
+    XSync(d, False);
+    // Tab goes down: the window manager's passive grab of Alt+Tab takes the
+    // whole keyboard, and the window that had it is told so. Alt comes up
+    // while grabbed; the window manager ends the grab (the window that had
+    // the keyboard is told it has it again), then gives the keyboard to the
+    // window chosen.
+    XGrabKeyboard(d, id, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XTestFakeKeyEvent(d, alt, False, CurrentTime);
+    XSync(d, False);
+    XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    XSetInputFocus(d, id, RevertToParent, CurrentTime);
+    XSync(d, False);
 }
 } // namespace x_server

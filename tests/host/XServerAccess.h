@@ -30,6 +30,9 @@ juce::Image grab(juce::Rectangle<int> screenArea);
 /** The window that holds the keyboard (the X input focus), or 0. */
 unsigned long focusedWindow();
 
+/** Gives the keyboard to a window, as a window manager does with a click in it. */
+void giveKeyboardTo(unsigned long window);
+
 /** True when `window` is `ancestor` or lies inside it. */
 bool isInside(unsigned long window, unsigned long ancestor);
 
@@ -49,6 +52,12 @@ public:
 
     /** Moves the keyboard here, as the host's toolkit or a window manager does. */
     void takeKeyboard();
+
+    /** Moves the keyboard here as a window manager does for Alt+Tab: Alt goes
+        down in the window that has the keyboard, the window manager grabs the
+        keyboard for the combination, Alt comes up, the window manager lets the
+        grab go and gives the keyboard to this window. */
+    void takeKeyboardWithAltTab();
 
     unsigned long id = 0;
 };
