@@ -47,6 +47,23 @@ public:
 
     bool hasEditor() const { return editor != nullptr; }
 
+    // Makes this the native child of `parent` (an X11 window id or an HWND).
+    // The framework attaches a component to a native parent only when it
+    // makes the component's native window: one already on the desktop stays
+    // where it is. So for another parent the native window is made anew
+    // inside it; the old one goes at once, while its parent, which the host
+    // may destroy next, still exists. The components in it (the editor, an
+    // open tour or dialog) stay as they are. The same parent again changes
+    // nothing.
+    void attachTo(void* parent)
+    {
+        if (isOnDesktop() && parent != attachedTo)
+            removeFromDesktop();
+        addToDesktop(0, parent);
+        attachedTo = parent;
+        setVisible(true);
+    }
+
     void parameterChangedUnannounced(const juce::String& parameterID)
     {
         if (auto* listener = dynamic_cast<UnannouncedChangeListener*>(editor.get()))
@@ -83,6 +100,7 @@ private:
     OstrelProcessor& processor;
     std::function<void(int, int)> editorResized;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    void* attachedTo = nullptr;
     bool followingHost = false;
 };
 
@@ -173,8 +191,7 @@ bool ClapEditorView::setParent(const clap_abi::Window& window)
     if (parent == nullptr)
         return false;
 
-    frame->addToDesktop(0, parent);
-    frame->setVisible(true);
+    frame->attachTo(parent);
     return true;
 }
 

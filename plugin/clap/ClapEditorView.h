@@ -26,6 +26,8 @@ public:
     bool setScale(double scale);
     bool getSize(std::uint32_t& width, std::uint32_t& height) const;
     bool setSize(std::uint32_t width, std::uint32_t height);
+    // Embeds the window in the host's window; called again with another
+    // window, moves it there.
     bool setParent(const clap_abi::Window&);
     bool show();
     bool hide();

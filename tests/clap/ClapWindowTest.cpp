@@ -1,6 +1,7 @@
 // The plug-in window through the gui extension, embedded in an X11 window of
 // the test host (run under Xvfb): opened, scaled, closed, and opened again;
-// and a preset saved through the preset menu with real clicks and keys.
+// moved into another window of the host; and a preset saved through the
+// preset menu with real clicks and keys.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,11 +11,13 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,8 +128,70 @@ public:
         return true;
     }
 
-    // The middle of the strip at the window's foot, from the window's top.
-    static constexpr int stripMiddle = 412;
+    // The plug-in's window: the newest child of this window, 0 while there is none.
+    ::Window pluginWindow()
+    {
+        XSync(display, False);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        const ::Window newest = count > 0 ? children[count - 1] : 0;
+        if (children != nullptr)
+            XFree(children);
+        return newest;
+    }
+
+    // True when the plug-in's window is inside this one and shows.
+    bool showsPluginWindow()
+    {
+        const auto child = pluginWindow();
+        XWindowAttributes attributes{};
+        return child != 0 && XGetWindowAttributes(display, child, &attributes) != 0
+               && attributes.map_state == IsViewable;
+    }
+
+    // The pixels of the strip's left part (the preset's name and its buttons,
+    // or the tour's guide line while the tour runs), row by row.
+    std::vector<unsigned long> guideLine()
+    {
+        std::vector<unsigned long> pixels;
+        XSync(display, False);
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), left, top + stripTop, 400, stripHeight, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        for (int y = 0; y < stripHeight; ++y)
+            for (int x = 0; x < 400; ++x)
+                pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // The guide line once it has stopped changing: the same in two looks
+    // some frames apart.
+    std::vector<unsigned long> settledGuideLine(Instance& instance)
+    {
+        auto previous = guideLine();
+        waitFor(
+            instance,
+            [&]
+            {
+                instance.pumpMainThread(5, 5);
+                auto now = guideLine();
+                const bool same = now == previous;
+                previous = std::move(now);
+                return same;
+            },
+            "the strip to settle");
+        return previous;
+    }
+
+    // The strip at the window's foot (945 x 428 at scale 0.45), from the
+    // window's top; the guide button ("?") and, while the tour runs, its
+    // next-page arrow, from the window's left.
+    static constexpr int stripTop = 396, stripHeight = 32, stripMiddle = 412;
+    static constexpr int guideButtonX = 928, nextPageX = 899;
 
     const int left, top;
 };
@@ -140,6 +205,38 @@ constexpr int factoryRowFromFoot(int index)
     constexpr int factoryRows = 18, separator = 8, row = 30;
     return saveAsFromFoot + row + separator + (factoryRows - 1 - index) * row;
 }
+
+// The X errors of every connection in the process, the plug-in's included
+// (the framework in a module installs no handler of its own), from the moment
+// this is made; the handler before it still reports each one. BadAtom is not
+// counted: on this server no window manager has made the atoms of its
+// properties (WM_STATE, _NET_WM_WINDOW_TYPE...), and the framework reads and
+// sets those properties with the atom None whenever a window of its own is
+// made or moved. Any use of a window that is gone counts (BadWindow,
+// BadDrawable, BadMatch...).
+class XErrorCount
+{
+public:
+    XErrorCount()
+    {
+        seen = 0;
+        previous = XSetErrorHandler(&XErrorCount::count);
+    }
+    ~XErrorCount() { XSetErrorHandler(previous); }
+
+    int errors() const { return seen.load(); }
+
+private:
+    static int count(Display* display, XErrorEvent* event)
+    {
+        if (event->error_code != BadAtom)
+            ++seen;
+        return previous != nullptr ? previous(display, event) : 0;
+    }
+
+    static inline std::atomic<int> seen{0};
+    static inline XErrorHandler previous = nullptr;
+};
 
 // A home of its own for the life of a test: the preset menu lists no preset
 // of the user's, and a saved preset is written there.
@@ -238,6 +335,79 @@ TEST(ClapWindow, OpensScalesAndClosesAnyNumberOfTimes)
         std::uint32_t w = 0, h = 0;
         EXPECT_FALSE(gui->getSize(&plugin, &w, &h));
         gui->setScale(&plugin, 1.0);
+    }
+}
+
+// A host that moves the plug-in's window into another window of its own
+// (set_parent again, as when a host docks or undocks it) and then destroys
+// the first: the window moves with what it shows, the tour open or not,
+// takes clicks and paints in the second, and no connection sees an X error.
+// The same parent set again changes nothing.
+TEST(ClapWindow, MovesIntoANewParentAndOutlivesTheOldOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool tourOpen;
+        int clickX;        // in the strip, after the first window is gone
+        const char* click; // what the click must do
+    };
+    for (const Case& c :
+         {Case{"tour closed", false, HostWindow::guideButtonX, "the guide button to open the tour"},
+          Case{"tour open", true, HostWindow::nextPageX, "the next-page arrow to turn the tour's page"}})
+    {
+        SCOPED_TRACE(c.name);
+        auto first = std::make_unique<HostWindow>(0, 0, 1000, 480);
+        ASSERT_NE(first->display, nullptr) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
+        HostWindow second(0, 600, 1000, 480);
+        const XErrorCount xErrors;
+        Instance instance;
+        const auto& plugin = instance.get();
+        const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
+        const auto clickStrip = [&](HostWindow& host, int x)
+        {
+            host.click(instance, host.left + x, host.top + HostWindow::stripMiddle);
+            // The pointer leaves both windows: no control shows it hovering.
+            x_test_input::moveTo(host.display, 1500, 300);
+        };
+
+        ASSERT_TRUE(first->showPainted(instance));
+        if (c.tourOpen)
+        {
+            const auto closed = first->guideLine();
+            clickStrip(*first, HostWindow::guideButtonX);
+            ASSERT_TRUE(first->waitFor(instance, [&] { return first->guideLine() != closed; }, "the tour to open"));
+        }
+        const auto shown = first->settledGuideLine(instance);
+
+        clap_abi::Window parent{};
+        parent.api = "x11";
+        parent.x11 = second.window;
+        EXPECT_TRUE(gui->setParent(&plugin, &parent));
+        EXPECT_TRUE(second.waitFor(
+            instance,
+            [&] { return first->childCount() == 0 && second.showsPluginWindow() && second.guideLine() == shown; },
+            "the plug-in's window to leave the first host window and show in the second as it did in the first"));
+
+        const auto moved = second.pluginWindow();
+        EXPECT_TRUE(gui->setParent(&plugin, &parent));
+        instance.pumpMainThread(20, 5);
+        EXPECT_EQ(second.pluginWindow(), moved) << "the same parent again made the window anew";
+        EXPECT_EQ(second.childCount(), 1);
+
+        first.reset();
+        second.keepRunning(instance, std::chrono::steady_clock::now(), std::chrono::milliseconds(500),
+                           "the window to run on after the first host window is gone");
+        EXPECT_EQ(xErrors.errors(), 0) << "X errors after the first host window was destroyed, reported above";
+
+        const auto before = second.settledGuideLine(instance);
+        clickStrip(second, c.clickX);
+        EXPECT_TRUE(second.waitFor(instance, [&] { return second.guideLine() != before; }, c.click));
+        EXPECT_TRUE(second.showsPluginWindow());
+
+        gui->destroy(&plugin);
+        EXPECT_TRUE(second.waitFor(instance, [&] { return second.childCount() == 0; }, "the window to go with destroy"));
+        EXPECT_EQ(xErrors.errors(), 0) << "X errors, reported above";
     }
 }
 
