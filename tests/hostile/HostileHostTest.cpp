@@ -181,16 +181,6 @@ bool refusedUntouched(Instance& instance, StereoBlock& block, std::string& messa
     return result != kResultOk && block.outputUntouched();
 }
 
-// The VST3 number of a parameter: the framework's string hash of its
-// identifier with the top bit cleared.
-Vst::ParamID parameterNumber(const char* identifier)
-{
-    std::uint32_t hash = 0;
-    for (const char* c = identifier; *c != 0; ++c)
-        hash = 31 * hash + (std::uint8_t)*c;
-    return hash & 0x7fffffff;
-}
-
 // The saved value of one parameter as the state's text has it, or "" when
 // the state lacks it.
 std::string savedValue(const std::string& state, const std::string& identifier)
