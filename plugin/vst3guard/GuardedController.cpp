@@ -183,7 +183,21 @@ tresult PLUGIN_API GuardedController::openAboutBox(TBool onlyCheck)
 
 tresult PLUGIN_API GuardedController::connect(IConnectionPoint* other)
 {
-    return answerOr(kInternalError, [&] { return connection->connect(framework_connection_points::behind(other)); });
+    return answerOr(kInternalError,
+                    [&]() -> tresult
+                    {
+                        // The framework takes its peer for a component and asks
+                        // it for the audio processor behind it: a controller
+                        // answers with its own (another instance's, or none,
+                        // which the framework then reads).
+                        if (auto* peerController =
+                                other != nullptr ? queryFrom<IEditController>(other, IEditController_iid) : nullptr)
+                        {
+                            peerController->release();
+                            return kInvalidArgument;
+                        }
+                        return connection->connect(framework_connection_points::behind(other));
+                    });
 }
 
 tresult PLUGIN_API GuardedController::disconnect(IConnectionPoint* other)

@@ -9,7 +9,7 @@
 #include "UnitInfoPassedOn.h"
 
 // The edit controller a host gets from our factory: the framework's
-// controller, with four calls checked before it sees them.
+// controller, with five calls checked before it sees them.
 //  - setParamNormalized: the framework clamps the value into 0..1, which lets
 //    a NaN through to the parameter, where it stays, is saved as "nan" and
 //    loads back as the default; a value that is not a finite number is
@@ -18,7 +18,12 @@
 //    such an index is refused;
 //  - createView: the framework's view comes wrapped in GuardedEditorView;
 //  - notify refuses a message without attributes, which the framework reads
-//    without looking.
+//    without looking;
+//  - connect refuses any controller as the peer (itself, another of ours, the
+//    framework's or another plug-in's) with kInvalidArgument: the framework
+//    takes the peer's audio processor as its own, so it would link to another
+//    instance's or crash on a controller not yet linked. A component of ours
+//    and a host's proxy (a connection point that is no controller) still link.
 // Every other call passes straight through. Each public interface the
 // framework's controller offers, this object offers as its own, and nothing
 // else: every interface a host gets from it leads back to this object, so the
@@ -87,7 +92,8 @@ public:
     Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
 
     // IConnectionPoint: a guarded component of this module is connected
-    // through the framework's connection point behind it.
+    // through the framework's connection point behind it; kInvalidArgument,
+    // nothing connected, for a peer that is a controller.
     Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
     Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
     Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;

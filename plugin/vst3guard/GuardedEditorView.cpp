@@ -1,6 +1,10 @@
 #include "GuardedEditorView.h"
 
+#include <new>
+
 #include "EntryBoundary.h"
+#include "HeldInterfaces.h"
+#include "HostRunLoopRelay.h"
 #include "HostWindowLimits.h"
 #include "InterfaceIds.h"
 
@@ -38,6 +42,9 @@ GuardedEditorView::~GuardedEditorView()
     if (scaling != nullptr)
         scaling->release();
     view->release();
+    // A relay still here was never taken out of the framework's set (the host
+    // released the view without removed()): the framework may go on calling
+    // it, so it is left alive, with its reference to the host's run loop.
 }
 
 tresult PLUGIN_API GuardedEditorView::queryInterface(const TUID iid, void** obj)
@@ -83,7 +90,28 @@ tresult PLUGIN_API GuardedEditorView::attached(void* parent, FIDString type)
 
 tresult PLUGIN_API GuardedEditorView::removed()
 {
-    return answerOr(kInternalError, [&] { return view->removed(); });
+#if SMTG_OS_LINUX
+    // The framework finds the run loop to take out of its set by asking its
+    // frame again; a host that took its frame back first has left the
+    // framework none, so it gets ours (which refuses resizes) for the call.
+    const bool lendFrame = runLoop != nullptr && frame.host == nullptr;
+    if (lendFrame)
+        entry_boundary::run([this] { view->setFrame(&frame); });
+    removing = true;
+    runLoopAskedInRemoved = false;
+#endif
+    const auto result = answerOr(kInternalError, [&] { return view->removed(); });
+#if SMTG_OS_LINUX
+    removing = false;
+    if (lendFrame)
+        entry_boundary::run([this] { view->setFrame(nullptr); });
+    if (runLoopAskedInRemoved)
+    {
+        delete runLoop;
+        runLoop = nullptr;
+    }
+#endif
+    return result;
 }
 
 tresult PLUGIN_API GuardedEditorView::onWheel(float distance)
@@ -160,8 +188,31 @@ tresult PLUGIN_API GuardedEditorView::FrameForFramework::queryInterface(const TU
         addRef();
         return kResultOk;
     }
+#if SMTG_OS_LINUX
+    if (sameInterface(iid, Linux::IRunLoop_iid))
+        return owner.runLoopForFramework(obj);
+#endif
     return host != nullptr ? host->queryInterface(iid, obj) : kNoInterface;
 }
+
+#if SMTG_OS_LINUX
+tresult GuardedEditorView::runLoopForFramework(void** obj)
+{
+    if (runLoop == nullptr && frame.host != nullptr)
+        if (auto* hostLoop = queryFrom<Linux::IRunLoop>(frame.host, Linux::IRunLoop_iid))
+        {
+            runLoop = new (std::nothrow) HostRunLoopRelay(hostLoop);
+            if (runLoop == nullptr)
+                hostLoop->release();
+        }
+    if (runLoop == nullptr)
+        return kNoInterface;
+    if (removing)
+        runLoopAskedInRemoved = true;
+    *obj = static_cast<Linux::IRunLoop*>(runLoop);
+    return kResultOk;
+}
+#endif
 
 // The frame lives exactly as long as the view around it, which takes it back
 // from the framework's view before it goes: no reference counts of its own.

@@ -18,9 +18,16 @@
 //
 // The framework's view asks the host's frame to resize it, naming itself;
 // hosts carry that out only for the view they hold, so the framework is given
-// a frame of ours that names this view instead.
+// a frame of ours that names this view instead. On Linux that frame hands the
+// framework a run loop of this view's own that passes every call on to the
+// host's (HostRunLoopRelay.h tells why), so that a host serving all views from
+// one run loop keeps every other window working when one view is removed.
 namespace vst3_guard
 {
+#if SMTG_OS_LINUX
+class HostRunLoopRelay;
+#endif
+
 class GuardedEditorView : public Steinberg::IPlugView, public Steinberg::IPlugViewContentScaleSupport
 {
 public:
@@ -62,7 +69,8 @@ public:
 
 private:
     // The host's frame as the framework's view sees it: resize requests name
-    // this view; every other interface (the Linux run loop) is the host's.
+    // this view, the Linux run loop is this view's relay, and every other
+    // interface is the host's.
     class FrameForFramework : public Steinberg::IPlugFrame
     {
     public:
@@ -78,6 +86,20 @@ private:
     private:
         GuardedEditorView& owner;
     };
+
+#if SMTG_OS_LINUX
+    // The relay the frame hands the framework, made from the host's run loop
+    // the first time the framework asks for one.
+    Steinberg::tresult runLoopForFramework(void** obj);
+
+    // The relay from the framework's attached() until a removed() in which
+    // the framework asked for it again (and so took it out of its set); null
+    // outside those times. A view released while the framework may still hold
+    // its relay leaves the relay alive.
+    HostRunLoopRelay* runLoop = nullptr;
+    bool removing = false;              // inside the framework's removed()
+    bool runLoopAskedInRemoved = false; // the framework asked for the relay there
+#endif
 
     Steinberg::IPlugView* view;
     Steinberg::IPlugViewContentScaleSupport* scaling = nullptr; // may be null

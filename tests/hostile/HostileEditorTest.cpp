@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
@@ -29,12 +31,15 @@ std::string sizeText(int width, int height)
 }
 
 // The controller's editor attached to a host window and shown at the size it
-// asks for, with the frame that serves it.
+// asks for, with the frame that serves it: by default a window filling the
+// screen and a run loop of its own; or a window `height` pixels tall at
+// `top`, served by the host's one run loop `shared`.
 class AttachedEditor
 {
 public:
-    explicit AttachedEditor(Instance& instance)
-        : window(0, 0, 1400, 1400)
+    explicit AttachedEditor(Instance& instance, HostRunLoop* shared = nullptr, int top = 0, unsigned height = 1400)
+        : window(0, top, 1400, height)
+        , frame(shared)
     {
         if (window.display == nullptr)
             return;
@@ -45,6 +50,37 @@ public:
         frame.view = view;
         view->setFrame(&frame);
         attached = view->attached((void*)window.window, kPlatformTypeX11EmbedWindowID) == kResultOk;
+    }
+
+    ~AttachedEditor() { close(CloseOrder::removedFirst); }
+
+    AttachedEditor(const AttachedEditor&) = delete;
+    AttachedEditor& operator=(const AttachedEditor&) = delete;
+
+    enum class CloseOrder
+    {
+        removedFirst,    // removed(), then the frame taken back, as most hosts do
+        frameTakenFirst, // the frame taken back, then removed()
+        withoutRemoved   // released while still attached: a careless host
+    };
+
+    // The host closes the window: the view removed and released.
+    void close(CloseOrder order)
+    {
+        if (view == nullptr)
+            return;
+        if (scaling != nullptr)
+            scaling->release();
+        if (order == CloseOrder::frameTakenFirst)
+            view->setFrame(nullptr);
+        if (attached && order != CloseOrder::withoutRemoved)
+            view->removed();
+        if (order == CloseOrder::removedFirst)
+            view->setFrame(nullptr);
+        view->release();
+        view = nullptr;
+        scaling = nullptr;
+        frame.view = nullptr;
     }
 
     // What the view says its size is.
@@ -191,6 +227,200 @@ TEST(HostileEditor, SizesNoEditorWindowCanHaveAreRefused)
                           ViewRect size = c.size;
                           return editor.view->onSize(&size);
                       });
+}
+
+namespace
+{
+// Some hosts serve every plug-in view from their one run loop. Removing a view
+// must then leave the framework's descriptors (its X connection and its
+// message socket, one each for the whole module) registered for the views
+// still open: without them no window of the module sees its input again.
+constexpr int stackedWindowHeight = 460;
+
+// Where the top-left corner of the editor's window is on the screen.
+bool editorOrigin(AttachedEditor& editor, int& x, int& y)
+{
+    ::Window child = 0;
+    return XTranslateCoordinates(editor.window.display, editor.window.window, DefaultRootWindow(editor.window.display),
+                                 0, 0, &x, &y, &child)
+           != 0;
+}
+
+// A drag with real pointer events across the input gain knob of an editor
+// in a window of its own, up when the gain is in its lower half and down
+// otherwise, must move the gain its controller shows; the host's loop runs
+// all along.
+bool reactsToADrag(AttachedEditor& editor, Instance& instance, HostRunLoop& loop, std::string& message)
+{
+    int width = 0, height = 0, left = 0, top = 0;
+    if (!editor.viewSize(width, height) || !editorOrigin(editor, left, top))
+    {
+        message = "the editor's window has no size or place";
+        return false;
+    }
+    // The knob's centre on the 2100-unit-wide canvas, at the view's scale.
+    const double scale = width / 2100.0;
+    const int x = left + (int)(175.83 * scale), y = top + (int)(405.0 * scale);
+    const auto gain = parameterNumber("inputGain");
+    const auto before = instance.controller->getParamNormalized(gain);
+    const int rise = before < 0.5 ? 1 : -1;
+    const auto pump = [&loop](int rounds)
+    {
+        for (int i = 0; i < rounds; ++i)
+            loop.pump();
+    };
+
+    Display* display = editor.window.display;
+    x_test_input::moveTo(display, x, y);
+    pump(10);
+    x_test_input::leftButton(display, true);
+    pump(10);
+    for (int step = 1; step <= 8; ++step)
+    {
+        x_test_input::moveTo(display, x, y - rise * (int)(60.0 * width / 945.0) * step / 8);
+        pump(5);
+    }
+    x_test_input::leftButton(display, false);
+    const bool moved =
+        x_test_input::waitFor([&] { return rise * (instance.controller->getParamNormalized(gain) - before) > 0.05; },
+                              [&] { pump(1); }, "a drag on the input gain knob to move the gain");
+    if (!moved)
+        message = "a drag on its input gain knob left the gain at " + std::to_string(before);
+    return moved;
+}
+
+// How the host takes one instance away.
+enum class Removal
+{
+    closedWithTheInstance, // the window still open when the instance goes: closed and released at once
+    closedThenRemoved,     // the window closed, the host runs on, then the instance goes
+    closedOnly,            // the window closed; the instance stays
+    closedFrameFirst,      // the window closed, the frame taken back before removed()
+    releasedOpen           // the view released without removed(), then the instance goes
+};
+
+struct SharedLoopCase
+{
+    const char* what;
+    int instances;
+    int removed; // which one, counted from 0 in the order they were made
+    Removal removal;
+};
+
+// `c.instances` instances, their editors open at once in windows stacked down
+// the screen and served by one run loop; after `c.removed` is taken away every
+// other window must still take a drag. Once the host has closed every window
+// its loop must have no descriptor registered, nor (when every view was
+// removed) a reference the module took and kept.
+bool othersKeepTheirInput(IPluginFactory& factory, const SharedLoopCase& c, std::string& message)
+{
+    HostRunLoop loop;
+    std::vector<std::unique_ptr<Instance>> instances;
+    std::vector<std::unique_ptr<AttachedEditor>> editors;
+    for (int i = 0; i < c.instances; ++i)
+    {
+        instances.push_back(std::make_unique<Instance>(factory));
+        if (!instances.back()->valid())
+        {
+            message = "no instance";
+            return false;
+        }
+        editors.push_back(
+            std::make_unique<AttachedEditor>(*instances.back(), &loop, i * stackedWindowHeight, stackedWindowHeight));
+        if (editors.back()->window.display == nullptr)
+            message = "no X server (tests/fixtures/run-with-xvfb.sh)";
+        else if (!editors.back()->attached)
+            message = "no editor to attach";
+        if (!message.empty() || !editors.back()->settles(message))
+            return false;
+    }
+    for (int i = 0; i < c.instances; ++i)
+        if (!reactsToADrag(*editors[i], *instances[i], loop, message))
+        {
+            message = "before any removal, window " + std::to_string(i) + ": " + message;
+            return false;
+        }
+
+    const auto pumpAWhile = [&loop]
+    {
+        for (int i = 0; i < 50; ++i)
+            loop.pump();
+    };
+    // The host's own controls take the window away, as a track's menu does:
+    // the pointer is off every plug-in window by then.
+    x_test_input::moveTo(editors[0]->window.display, 1390, 1390);
+    pumpAWhile();
+    auto& removed = *editors[(std::size_t)c.removed];
+    switch (c.removal)
+    {
+        case Removal::closedWithTheInstance:
+            removed.close(AttachedEditor::CloseOrder::removedFirst);
+            instances[(std::size_t)c.removed]->release();
+            break;
+        case Removal::closedThenRemoved:
+            removed.close(AttachedEditor::CloseOrder::removedFirst);
+            pumpAWhile();
+            instances[(std::size_t)c.removed]->release();
+            break;
+        case Removal::closedOnly:
+            removed.close(AttachedEditor::CloseOrder::removedFirst);
+            break;
+        case Removal::closedFrameFirst:
+            removed.close(AttachedEditor::CloseOrder::frameTakenFirst);
+            pumpAWhile();
+            instances[(std::size_t)c.removed]->release();
+            break;
+        case Removal::releasedOpen:
+            removed.close(AttachedEditor::CloseOrder::withoutRemoved);
+            pumpAWhile();
+            instances[(std::size_t)c.removed]->release();
+            break;
+    }
+    pumpAWhile();
+
+    for (int i = 0; i < c.instances; ++i)
+        if (i != c.removed && !reactsToADrag(*editors[i], *instances[i], loop, message))
+        {
+            message =
+                "window " + std::to_string(i) + ", after window " + std::to_string(c.removed) + " went: " + message;
+            return false;
+        }
+
+    for (auto& editor : editors)
+        editor->close(AttachedEditor::CloseOrder::removedFirst);
+    if (loop.descriptorCount() != 0)
+        message = std::to_string(loop.descriptorCount()) + " descriptors stay registered with no window open";
+    else if (c.removal != Removal::releasedOpen && loop.references != 0)
+        message = "the module keeps " + std::to_string(loop.references) + " references to the host's run loop";
+    return message.empty();
+}
+} // namespace
+
+// A host that serves every view from one run loop: whichever instance goes, and
+// however the host takes it away, the windows still open keep their input.
+TEST(HostileEditor, RemovingOneViewLeavesTheOthersOfASharedRunLoopWorking)
+{
+    const SharedLoopCase cases[] = {
+        {"2 instances, the first removed with its window open", 2, 0, Removal::closedWithTheInstance},
+        {"2 instances, the second removed with its window open", 2, 1, Removal::closedWithTheInstance},
+        {"2 instances, the first's window closed, then it is removed", 2, 0, Removal::closedThenRemoved},
+        {"2 instances, the second's window closed, then it is removed", 2, 1, Removal::closedThenRemoved},
+        {"2 instances, the first's window closed only", 2, 0, Removal::closedOnly},
+        {"2 instances, the first's window closed frame first", 2, 0, Removal::closedFrameFirst},
+        {"2 instances, the first's view released open", 2, 0, Removal::releasedOpen},
+        {"3 instances, the middle one removed with its window open", 3, 1, Removal::closedWithTheInstance},
+    };
+
+    std::printf("one run loop for every view:\n");
+    for (const auto& c : cases)
+    {
+        // Several windows, each dragged twice: more time than a single case.
+        const auto result = withModule([&c](IPluginFactory& factory, std::string& message)
+                                       { return othersKeepTheirInput(factory, c, message); },
+                                       180);
+        report(c.what, result);
+        EXPECT_EQ(result.outcome, Outcome::passed) << c.what << ": " << result.message;
+    }
 }
 
 int main(int argc, char** argv)

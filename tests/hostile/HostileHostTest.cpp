@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
 #include <pluginterfaces/vst/ivstchannelcontextinfo.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
@@ -179,16 +181,6 @@ bool refusedUntouched(Instance& instance, StereoBlock& block, std::string& messa
     else if (!block.outputUntouched())
         message = "the refused block wrote the output";
     return result != kResultOk && block.outputUntouched();
-}
-
-// The VST3 number of a parameter: the framework's string hash of its
-// identifier with the top bit cleared.
-Vst::ParamID parameterNumber(const char* identifier)
-{
-    std::uint32_t hash = 0;
-    for (const char* c = identifier; *c != 0; ++c)
-        hash = 31 * hash + (std::uint8_t)*c;
-    return hash & 0x7fffffff;
 }
 
 // The saved value of one parameter as the state's text has it, or "" when
@@ -748,6 +740,315 @@ TEST(HostileHost, CarelessControllerConnectionAndStateCalls)
     };
 
     runInstanceCases("controller, connection and state calls", cases);
+}
+
+namespace
+{
+// The host's side of the messages between the two halves, for a host that
+// links them through proxies of its own: an attribute list that holds
+// integers (all the framework's link message carries), a message, and the
+// host application that makes messages.
+class HostAttributes : public Vst::IAttributeList
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API setInt(AttrID id, int64 value) override
+    {
+        integers[id] = value;
+        return kResultOk;
+    }
+    tresult PLUGIN_API getInt(AttrID id, int64& value) override
+    {
+        const auto found = integers.find(id);
+        if (found == integers.end())
+            return kResultFalse;
+        value = found->second;
+        return kResultOk;
+    }
+    tresult PLUGIN_API setFloat(AttrID, double) override { return kNotImplemented; }
+    tresult PLUGIN_API getFloat(AttrID, double&) override { return kResultFalse; }
+    tresult PLUGIN_API setString(AttrID, const Vst::TChar*) override { return kNotImplemented; }
+    tresult PLUGIN_API getString(AttrID, Vst::TChar*, uint32) override { return kResultFalse; }
+    tresult PLUGIN_API setBinary(AttrID, const void*, uint32) override { return kNotImplemented; }
+    tresult PLUGIN_API getBinary(AttrID, const void*&, uint32&) override { return kResultFalse; }
+
+private:
+    std::map<std::string, int64> integers;
+};
+
+class HostMessage final : public Vst::IMessage
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, Vst::IMessage_iid) || FUnknownPrivate::iidEqual(iid, FUnknown_iid))
+        {
+            *obj = static_cast<Vst::IMessage*>(this);
+            addRef();
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return ++references; }
+    uint32 PLUGIN_API release() override
+    {
+        const auto left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    FIDString PLUGIN_API getMessageID() override { return id.c_str(); }
+    void PLUGIN_API setMessageID(FIDString newId) override { id = newId != nullptr ? newId : ""; }
+    Vst::IAttributeList* PLUGIN_API getAttributes() override { return &attributes; }
+
+private:
+    uint32 references = 1;
+    std::string id;
+    HostAttributes attributes;
+};
+
+class HostApplication : public Vst::IHostApplication
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication_iid) || FUnknownPrivate::iidEqual(iid, FUnknown_iid))
+        {
+            *obj = static_cast<Vst::IHostApplication*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API getName(Vst::String128 name) override
+    {
+        const char text[] = "hostile host";
+        for (std::size_t i = 0; i < sizeof text; ++i)
+            name[i] = (Vst::TChar)text[i];
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance(TUID classId, TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(classId, Vst::IMessage_iid) && FUnknownPrivate::iidEqual(iid, Vst::IMessage_iid))
+        {
+            *obj = static_cast<Vst::IMessage*>(new HostMessage);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kResultFalse;
+    }
+};
+
+// A host's proxy for one half: the other half is connected to the proxy, which
+// hands every message on to the half it stands for, and notes the integer the
+// framework's link message carries.
+class HostProxy : public Vst::IConnectionPoint
+{
+public:
+    explicit HostProxy(Vst::IConnectionPoint* half)
+        : target(half)
+    {
+    }
+
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, Vst::IConnectionPoint_iid) || FUnknownPrivate::iidEqual(iid, FUnknown_iid))
+        {
+            *obj = static_cast<Vst::IConnectionPoint*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API connect(IConnectionPoint*) override { return kResultOk; }
+    tresult PLUGIN_API disconnect(IConnectionPoint*) override { return kResultOk; }
+    tresult PLUGIN_API notify(Vst::IMessage* message) override
+    {
+        if (message != nullptr && message->getAttributes() != nullptr)
+            message->getAttributes()->getInt(linkAttribute, linkValue);
+        return target->notify(message);
+    }
+
+    // The framework's link message names its controller with this integer.
+    static constexpr const char* linkAttribute = "JuceVST3EditController";
+    int64 linkValue = 0;
+
+private:
+    IConnectionPoint* target;
+};
+
+// A component and a controller made by the factory and initialised with the
+// host's application, not yet connected.
+struct Halves
+{
+    Halves(IPluginFactory& factory, HostApplication& host)
+    {
+        PClassInfo componentInfo{}, controllerInfo{};
+        factory.getClassInfo(0, &componentInfo);
+        factory.getClassInfo(1, &controllerInfo);
+        void* obj = nullptr;
+        if (factory.createInstance(componentInfo.cid, Vst::IComponent_iid, &obj) == kResultOk)
+            component = static_cast<Vst::IComponent*>(obj);
+        obj = nullptr;
+        if (factory.createInstance(controllerInfo.cid, Vst::IEditController_iid, &obj) == kResultOk)
+            controller = static_cast<Vst::IEditController*>(obj);
+        if (component == nullptr || controller == nullptr)
+            return;
+        component->initialize(&host);
+        controller->initialize(&host);
+        componentPoint = query<Vst::IConnectionPoint>(component, Vst::IConnectionPoint_iid);
+        controllerPoint = query<Vst::IConnectionPoint>(controller, Vst::IConnectionPoint_iid);
+    }
+
+    bool valid() const { return componentPoint != nullptr && controllerPoint != nullptr; }
+
+    // Connected to each other directly, as most hosts do.
+    void connectDirectly()
+    {
+        componentPoint->connect(controllerPoint);
+        controllerPoint->connect(componentPoint);
+    }
+
+    // Connected through the host's proxies, as some hosts do.
+    void connectThrough(HostProxy& toController, HostProxy& toComponent)
+    {
+        componentPoint->connect(&toController);
+        controllerPoint->connect(&toComponent);
+    }
+
+    // A value set on the controller reaches the processor: the component
+    // saves it.
+    bool linked(std::string& message)
+    {
+        const auto gain = parameterNumber("inputGain");
+        HostStream saved;
+        if (controller->setParamNormalized(gain, 0.25) != kResultOk)
+            message = "the controller has no input gain to set";
+        else if (component->getState(&saved); savedValue(saved.bytes, "inputGain") != "0.25")
+            message = "a value set on the controller does not reach the processor";
+        return message.empty();
+    }
+
+    Vst::IComponent* component = nullptr;
+    Vst::IEditController* controller = nullptr;
+    Vst::IConnectionPoint* componentPoint = nullptr;
+    Vst::IConnectionPoint* controllerPoint = nullptr;
+};
+
+// What a host hands the controller's connect.
+enum class Peer
+{
+    itself,
+    unconnectedController, // another controller of the module, not yet connected
+    connectedController,   // the controller of another instance, connected
+    frameworkController,   // the framework's controller behind another instance's, as its link message names it
+    component,             // its own component, directly
+    proxy                  // the host's proxy for its own component
+};
+
+// The controller's connect to `peer`: a component of ours or a host's proxy
+// links the two halves; any controller is refused, and a proper connect
+// afterwards still links them.
+bool controllerConnectedTo(IPluginFactory& factory, Peer peer, std::string& message)
+{
+    HostApplication host;
+    Halves halves(factory, host), other(factory, host);
+    if (!halves.valid() || !other.valid())
+    {
+        message = "no instance";
+        return false;
+    }
+    HostProxy otherToController(other.controllerPoint), otherToComponent(other.componentPoint);
+
+    Vst::IConnectionPoint* wrong = nullptr;
+    switch (peer)
+    {
+        case Peer::itself:
+            wrong = halves.controllerPoint;
+            break;
+        case Peer::unconnectedController:
+            wrong = other.controllerPoint;
+            break;
+        case Peer::connectedController:
+            other.connectDirectly();
+            wrong = other.controllerPoint;
+            break;
+        case Peer::frameworkController:
+            other.connectThrough(otherToController, otherToComponent);
+            if (otherToComponent.linkValue == 0)
+            {
+                message = "the other instance sent no link message";
+                return false;
+            }
+            wrong = query<Vst::IConnectionPoint>(reinterpret_cast<FUnknown*>(otherToComponent.linkValue),
+                                                 Vst::IConnectionPoint_iid);
+            break;
+        case Peer::component:
+            halves.connectDirectly();
+            return halves.linked(message);
+        case Peer::proxy:
+        {
+            HostProxy toController(halves.controllerPoint), toComponent(halves.componentPoint);
+            halves.connectThrough(toController, toComponent);
+            return halves.linked(message);
+        }
+    }
+
+    if (wrong == nullptr)
+        message = "no connection point to hand over";
+    else if (const auto answer = halves.controllerPoint->connect(wrong); answer == kResultOk)
+        message = "the controller took the peer";
+    if (!message.empty())
+        return false;
+    halves.connectDirectly();
+    if (!halves.linked(message))
+        message = "after the refused connect, " + message;
+    return message.empty();
+}
+} // namespace
+
+// What a host hands the controller's connect: the controller itself or any
+// other controller is refused (the framework would take it for a component
+// and crash, or link to another instance's processor); the component, or the
+// host's proxy for it, links the two halves as before.
+TEST(HostileHost, TheControllerConnectsOnlyToAComponentOrAHostsProxy)
+{
+    const struct
+    {
+        const char* what;
+        Peer peer;
+    } cases[] = {
+        {"connect the controller to itself", Peer::itself},
+        {"connect the controller to another, unconnected", Peer::unconnectedController},
+        {"connect the controller to another instance's", Peer::connectedController},
+        {"connect the controller to the framework's behind another", Peer::frameworkController},
+        {"connect the controller to its component", Peer::component},
+        {"connect the controller to the host's proxy", Peer::proxy},
+    };
+
+    std::printf("controller connections:\n");
+    for (const auto& c : cases)
+    {
+        const auto result = withModule([&c](IPluginFactory& factory, std::string& message)
+                                       { return controllerConnectedTo(factory, c.peer, message); });
+        report(c.what, result);
+        EXPECT_EQ(result.outcome, Outcome::passed) << c.what << ": " << result.message;
+    }
 }
 
 // Every interface a host gets from the guarded component, controller or editor

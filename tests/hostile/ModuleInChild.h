@@ -15,8 +15,10 @@ namespace hostile
 inline const char* modulePath = nullptr;
 inline constexpr unsigned timeLimitSeconds = 60;
 
-// Runs `body` against a freshly loaded module in a child process.
-inline ChildResult withModule(const std::function<bool(IPluginFactory&, std::string&)>& body)
+// Runs `body` against a freshly loaded module in a child process, which has
+// `seconds` before it counts as hung.
+inline ChildResult withModule(const std::function<bool(IPluginFactory&, std::string&)>& body,
+                              unsigned seconds = timeLimitSeconds)
 {
     return runInChild(
         [&body](std::string& message)
@@ -29,7 +31,7 @@ inline ChildResult withModule(const std::function<bool(IPluginFactory&, std::str
             }
             return body(*module.factory, message);
         },
-        timeLimitSeconds);
+        seconds);
 }
 
 // Runs `body` on a fresh instance of a freshly loaded module, its component

@@ -6,7 +6,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,16 @@ public:
     IPluginFactory* factory = nullptr;
 };
 
+// The VST3 number of a parameter: the framework's string hash of its
+// identifier with the top bit cleared.
+inline Vst::ParamID parameterNumber(const char* identifier)
+{
+    std::uint32_t hash = 0;
+    for (const char* c = identifier; *c != 0; ++c)
+        hash = 31 * hash + (std::uint8_t)*c;
+    return hash & 0x7fffffff;
+}
+
 // An audio component connected to its controller, as a host sets them up.
 struct Instance
 {
@@ -105,9 +117,39 @@ struct Instance
         const auto pair = raw_vst3::hookUp(factory);
         component = pair.component;
         controller = pair.controller;
+        componentPoint = pair.componentPoint;
+        controllerPoint = pair.controllerPoint;
         if (component == nullptr || controller == nullptr)
             return;
         processor = query<Vst::IAudioProcessor>(component, Vst::IAudioProcessor_iid);
+    }
+
+    // What a host does when it removes the instance: the two halves
+    // disconnected, terminated, and every reference given back.
+    void release()
+    {
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->disconnect(controllerPoint);
+            controllerPoint->disconnect(componentPoint);
+        }
+        for (FUnknown* held : std::initializer_list<FUnknown*>{componentPoint, controllerPoint, processor})
+            if (held != nullptr)
+                held->release();
+        if (controller != nullptr)
+        {
+            controller->terminate();
+            controller->release();
+        }
+        if (component != nullptr)
+        {
+            component->terminate();
+            component->release();
+        }
+        component = nullptr;
+        controller = nullptr;
+        processor = nullptr;
+        componentPoint = controllerPoint = nullptr;
     }
 
     bool valid() const { return component != nullptr && controller != nullptr && processor != nullptr; }
@@ -129,5 +171,7 @@ struct Instance
     Vst::IComponent* component = nullptr;
     Vst::IEditController* controller = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
+    Vst::IConnectionPoint* componentPoint = nullptr;
+    Vst::IConnectionPoint* controllerPoint = nullptr;
 };
 } // namespace hostile
