@@ -1,8 +1,9 @@
 // The built CLAP module against careless hosts: null channel pointers, values
-// that are not numbers, window scales and sample rates no system has. Every
-// case runs in a child process of its own with a time limit (the module is
-// loaded in the child), so a crash or a hang is a result, not the end of the
-// run; each case's result is printed, for the record.
+// that are not numbers, window scales and sample rates no system has, calls
+// on the wrong thread, two instances of which one goes in the other's
+// mid-life. Every case runs in a child process of its own with a time limit
+// (the module is loaded in the child), so a crash or a hang is a result, not
+// the end of the run; each case's result is printed, for the record.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -531,4 +532,209 @@ TEST(ClapCarelessHost, AnInstanceCreatedOnAnotherThreadHasTheMainThreadOfItsInit
                 const auto onInitsThread = [](std::function<void()> call) { call(); };
                 return taken && refusedOn(instance, onInitsThread, message);
             });
+}
+
+namespace
+{
+// What a host sees of one instance's life in TwoInstancesFromOneModule: its
+// output, block after block, its state, its values after a state load and
+// the size of its window.
+struct Life
+{
+    std::vector<float> output;
+    std::vector<std::uint8_t> stateAfterProcessing, stateAfterLoad;
+    std::vector<double> valuesAfterLoad;
+    bool loaded = false;
+    std::uint32_t width = 0, height = 0;
+};
+
+constexpr std::uint32_t blockFrames = 256;
+constexpr int blocksBefore = 20, blocksAfter = 20, blocksAfterLoad = 10;
+constexpr double twoPi = 6.283185307179586;
+
+// One instance playing its part, as a host drives it.
+class Part
+{
+public:
+    // `pitch` and `level` of its input, a host value event at `eventBlock`.
+    Part(Instance& instance, double pitch, float level, int eventBlock, double drive)
+        : instance(instance)
+        , pitch(pitch)
+        , level(level)
+        , eventBlock(eventBlock)
+        , drive(drive)
+    {
+    }
+
+    // False when the state is refused.
+    bool start(const std::string& stateXml)
+    {
+        if (!stateXml.empty() && !instance.load(clap_test::blobFromText(stateXml)))
+            return false;
+        instance.start(48000.0, blockFrames);
+        return true;
+    }
+
+    void processBlocks(int count)
+    {
+        std::vector<float> left(blockFrames), right(blockFrames);
+        for (int end = block + count; block < end; ++block)
+        {
+            for (std::uint32_t i = 0; i < blockFrames; ++i)
+            {
+                const double t = (double)(block * (int)blockFrames + (int)i) / 48000.0;
+                left[i] = level * (float)std::sin(twoPi * pitch * t);
+                right[i] = level * (float)std::sin(twoPi * pitch * 1.5 * t);
+            }
+            std::vector<clap_abi::ParamValueEvent> events;
+            if (block == eventBlock)
+                events.push_back(valueEvent(instance.idOf("Drive"), drive, 100));
+            instance.process(left.data(), right.data(), blockFrames, events);
+            life.output.insert(life.output.end(), left.begin(), left.end());
+            life.output.insert(life.output.end(), right.begin(), right.end());
+        }
+    }
+
+    // The rest of the life on the main thread: the state, a state loaded and
+    // played, the window made and its size read.
+    void finish()
+    {
+        instance.pumpMainThread(5);
+        life.stateAfterProcessing = instance.save();
+        life.loaded = instance.load(clap_test::blobFromText("<OstrelParams stateVersion=\"2\" model=\"MIXER\" editorScale=\"0.6\" "
+                                              "noiseSeed=\"4242\"><PARAM id=\"tapeDrive\" value=\"0.3\"/>"
+                                              "<PARAM id=\"wear\" value=\"0.5\"/></OstrelParams>"));
+        life.valuesAfterLoad = instance.allValues();
+        processBlocks(blocksAfterLoad);
+        life.stateAfterLoad = instance.save();
+        instance.pumpMainThread(5);
+
+        const auto& plugin = instance.get();
+        const auto* gui = instance.extension<clap_abi::PluginGui>(clap_abi::extGui);
+        if (gui->create(&plugin, "x11", false))
+        {
+            gui->getSize(&plugin, &life.width, &life.height);
+            gui->destroy(&plugin);
+        }
+    }
+
+    Life life;
+
+private:
+    Instance& instance;
+    const double pitch;
+    const float level;
+    const int eventBlock;
+    const double drive;
+    int block = 0;
+};
+
+// The difference between two lives, empty when there is none.
+std::string differences(const Life& alone, const Life& beside)
+{
+    std::string found;
+    const auto note = [&](const std::string& what) { found += (found.empty() ? "" : "; ") + what; };
+    if (alone.output.size() != beside.output.size())
+        note("output of another length");
+    else
+        for (std::size_t i = 0; i < alone.output.size(); ++i)
+            if (alone.output[i] != beside.output[i])
+            {
+                note("output differs from sample " + std::to_string(i) + " on");
+                break;
+            }
+    if (alone.stateAfterProcessing != beside.stateAfterProcessing)
+        note("another state after processing");
+    if (!alone.loaded || !beside.loaded)
+        note("a state load refused");
+    if (alone.valuesAfterLoad != beside.valuesAfterLoad)
+        note("other values after a state load");
+    if (alone.stateAfterLoad != beside.stateAfterLoad)
+        note("another state after the load");
+    if (alone.width != beside.width || alone.height != beside.height || alone.width == 0)
+        note("a window of " + std::to_string(beside.width) + " x " + std::to_string(beside.height) + ", alone "
+             + std::to_string(alone.width) + " x " + std::to_string(alone.height));
+    return found;
+}
+} // namespace
+
+// Two instances from the one module, as producers run them: made, given
+// values and states of their own, activated and processed block for block
+// side by side; then one is destroyed while the other is in mid-life (in
+// either order of making, or while the other's audio thread processes). The
+// one that lives on sounds, saves, loads and opens its window exactly as an
+// instance alone in the host does: nothing of one instance reaches the other,
+// and what they share (the framework, its message loop) stays up until the
+// last one goes.
+TEST(ClapCarelessHost, TwoInstancesFromOneModuleLiveAndDieApart)
+{
+    struct Case
+    {
+        const char* what;
+        bool survivorMadeFirst;
+        bool survivorProcessesMeanwhile; // on an audio thread while the other is destroyed
+    };
+    const Case cases[] = {
+        {"the first made destroyed in the second's mid-life", false, false},
+        {"the second made destroyed in the first's mid-life", true, false},
+        {"one destroyed while the other's audio thread processes", true, true},
+    };
+
+    // The survivor's part, and the other's: other values, another model and
+    // noise seed, another input and a host value of its own.
+    const auto survivorPart = [](Instance& instance) { return Part(instance, 220.0, 0.5f, 5, 0.8); };
+    const auto otherPart = [](Instance& instance) { return Part(instance, 1330.0, 0.9f, 7, 0.1); };
+    const std::string otherState =
+        "<OstrelParams model=\"LEGACY\" editorScale=\"0.3375\" noiseSeed=\"777\"><PARAM id=\"tapeDrive\" "
+        "value=\"0.95\"/><PARAM id=\"wear\" value=\"1\"/></OstrelParams>";
+
+    std::printf("two instances from one module:\n");
+    for (const auto& c : cases)
+        runCase(c.what,
+                [&](std::string& message)
+                {
+                    Life alone;
+                    {
+                        Instance instance;
+                        moveAway(instance);
+                        auto part = survivorPart(instance);
+                        part.start({});
+                        part.processBlocks(blocksBefore + blocksAfter);
+                        part.finish();
+                        alone = std::move(part.life);
+                    }
+
+                    auto first = std::make_unique<Instance>();
+                    auto second = std::make_unique<Instance>();
+                    auto& survivor = c.survivorMadeFirst ? *first : *second;
+                    auto& doomed = c.survivorMadeFirst ? second : first;
+                    moveAway(survivor);
+                    doomed->setOutsideProcessing(doomed->idOf("Ghost"), 0.9);
+                    auto beside = survivorPart(survivor);
+                    auto other = otherPart(*doomed);
+                    beside.start({});
+                    if (!other.start(otherState))
+                        return fail(message, "the other's state refused");
+                    for (int block = 0; block < blocksBefore; ++block)
+                    {
+                        other.processBlocks(1);
+                        beside.processBlocks(1);
+                    }
+
+                    if (c.survivorProcessesMeanwhile)
+                    {
+                        std::thread audio([&] { beside.processBlocks(blocksAfter); });
+                        doomed.reset();
+                        audio.join();
+                    }
+                    else
+                    {
+                        doomed.reset();
+                        beside.processBlocks(blocksAfter);
+                    }
+                    beside.finish();
+
+                    message = differences(alone, beside.life);
+                    return message.empty();
+                });
 }

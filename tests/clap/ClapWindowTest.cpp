@@ -1,7 +1,8 @@
 // The plug-in window through the gui extension, embedded in an X11 window of
 // the test host (run under Xvfb): opened, scaled, closed, and opened again;
-// moved into another window of the host; and a preset saved through the
-// preset menu with real clicks and keys.
+// moved into another window of the host; a preset saved through the preset
+// menu with real clicks and keys; and two instances' windows side by side,
+// the keys for one never reaching the other.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,11 +189,54 @@ public:
         return previous;
     }
 
+    // The window system's keyboard: given to this window, as a window
+    // manager does after a click into it; true while it is here or in a
+    // window inside this one (the plug-in's).
+    void giveKeyboard()
+    {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
+
+    bool holdsKeyboard()
+    {
+        ::Window focused = 0;
+        int revertTo = 0;
+        XGetInputFocus(display, &focused, &revertTo);
+        while (focused != 0 && focused != PointerRoot)
+        {
+            if (focused == window)
+                return true;
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, focused, &root, &parent, &children, &count) == 0)
+                return false;
+            if (children != nullptr)
+                XFree(children);
+            focused = parent == root ? 0 : parent;
+        }
+        return false;
+    }
+
     // The strip at the window's foot (945 x 428 at scale 0.45), from the
     // window's top; the guide button ("?") and, while the tour runs, its
-    // next-page arrow, from the window's left.
+    // next-page arrow, and the SAVE button, offered once the preset is
+    // modified (its outline starts at saveMarkX), from the window's left.
     static constexpr int stripTop = 396, stripHeight = 32, stripMiddle = 412;
-    static constexpr int guideButtonX = 928, nextPageX = 899;
+    static constexpr int guideButtonX = 928, nextPageX = 899, saveButtonX = 272, saveMarkX = 252;
+    // The DBX switch on the panel.
+    static constexpr int dbxSwitchX = 738, dbxSwitchY = 212;
+    // The save dialog, centred above the strip; filled with the kit's
+    // background just inside its outline.
+    static constexpr int dialogLeft = (945 - 260) / 2, dialogTop = 304, dialogWidth = 260;
+
+    bool offersSave() { return pixel(left + saveMarkX, top + stripMiddle) == 0xe49631; }
+
+    bool showsSaveDialog()
+    {
+        return pixel(left + dialogLeft + 4, top + dialogTop + 60) == 0x1c1c1e
+               && pixel(left + dialogLeft + dialogWidth - 4, top + dialogTop + 4) == 0x1c1c1e;
+    }
 
     const int left, top;
 };
@@ -612,5 +657,156 @@ TEST(ClapWindow, AHostsChangeMarksTheLoadedPresetModifiedAndItsOwnValuesAgainDoN
         host.keepRunning(instance, std::chrono::steady_clock::now(), std::chrono::milliseconds(500),
                          "the window to take the values in");
         EXPECT_FALSE(marked()) << "the parameters' own values marked the preset modified";
+    }
+}
+
+// Two instances from the one module, as producers run them, each window in a
+// host window of its own (no window manager: this host does its part). The
+// tour or the save dialog is open in A's window; the user clicks a switch in
+// B's window, the window manager gives B's host window the keyboard, and the
+// user types. The keyboard stays in B's host window: A's window, which holds
+// the keyboard for its tour or dialog, lets it go at a press in any other
+// window, B's included. Two windows that trade the keyboard do so within a
+// check interval of the hold, so it is looked at every few milliseconds for
+// a second. The keys never reach A.
+TEST(ClapWindow, KeysForAnotherInstancesWindowNeverReachTheTourOrDialogOfThisOne)
+{
+    struct TwoWindows
+    {
+        ~TwoWindows()
+        {
+            guiA->destroy(&a.get());
+            guiB->destroy(&b.get());
+        }
+
+        // A host's loop: both instances' main-thread work, a frame's time.
+        void pump()
+        {
+            a.pumpMainThread(1, 5);
+            b.pumpMainThread(1, 0);
+        }
+
+        bool waitFor(const std::function<bool()>& condition, const std::string& what)
+        {
+            const bool met = x_test_input::waitFor(condition, [&] { pump(); }, what);
+            if (!met)
+                ADD_FAILURE() << "gave up waiting for " << what;
+            return met;
+        }
+
+        void click(HostWindow& host, int x, int y)
+        {
+            x_test_input::moveTo(host.display, host.left + x, host.top + y);
+            for (int i = 0; i < 3; ++i)
+                pump();
+            x_test_input::leftButton(host.display, true);
+            for (int i = 0; i < 3; ++i)
+                pump();
+            x_test_input::leftButton(host.display, false);
+        }
+
+        // Clicks the DBX switch and waits for its parameter to move.
+        bool clickDbx(HostWindow& host, Instance& instance)
+        {
+            const auto dbx = instance.idOf("DBX");
+            const auto before = instance.value(dbx);
+            click(host, HostWindow::dbxSwitchX, HostWindow::dbxSwitchY);
+            return waitFor([&] { return instance.value(dbx) != before; }, "the DBX switch to move");
+        }
+
+        // Looks where the keyboard is after every frame of both windows, at
+        // least 200 times and for a second.
+        void keyboardStaysIn(HostWindow& holder, const char* what)
+        {
+            const auto since = std::chrono::steady_clock::now();
+            for (int looks = 0; looks < 200 || std::chrono::steady_clock::now() - since < std::chrono::seconds(1);
+                 ++looks)
+            {
+                pump();
+                if (!holder.holdsKeyboard())
+                {
+                    ADD_FAILURE() << what << " (seen at look " << looks + 1 << " after the click)";
+                    return;
+                }
+            }
+        }
+
+        void keepRunning(std::chrono::milliseconds duration)
+        {
+            const auto since = std::chrono::steady_clock::now();
+            waitFor([&] { return std::chrono::steady_clock::now() - since > duration; }, "the windows to run");
+        }
+
+        const PrivateHome home;
+        HostWindow hostA{0, 620, 1000, 480}, hostB{0, 60, 1000, 480};
+        Instance a, b;
+        const clap_abi::PluginGui* const guiA = a.extension<clap_abi::PluginGui>(clap_abi::extGui);
+        const clap_abi::PluginGui* const guiB = b.extension<clap_abi::PluginGui>(clap_abi::extGui);
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool saveDialog; // else the tour
+        const char* keysWentToA;
+    };
+    for (const Case& c :
+         {Case{"A's tour open, the right arrow key in B", false, "a key pressed for B's window turned A's tour page"},
+          Case{"A's save dialog open, \"zzz\" and Return in B", true, "A's dialog saved what was typed for B's window"}})
+    {
+        SCOPED_TRACE(c.name);
+        TwoWindows w;
+        ASSERT_NE(w.hostA.display, nullptr) << "needs an X server (tests/fixtures/run-with-xvfb.sh)";
+        ASSERT_TRUE(w.hostA.showPainted(w.a));
+        ASSERT_TRUE(w.hostB.showPainted(w.b));
+        const auto presets = w.home.path / ".config/Kestrovan Audio/Lumadrift/Presets";
+
+        std::vector<unsigned long> tourPage;
+        if (c.saveDialog)
+        {
+            ASSERT_TRUE(w.clickDbx(w.hostA, w.a));
+            ASSERT_TRUE(w.waitFor([&] { return w.hostA.offersSave(); }, "A's strip to offer SAVE"));
+            w.click(w.hostA, HostWindow::saveButtonX, HostWindow::stripMiddle);
+            ASSERT_TRUE(w.waitFor([&] { return w.hostA.showsSaveDialog(); }, "A's save dialog to open"));
+        }
+        else
+        {
+            const auto closed = w.hostA.guideLine();
+            w.click(w.hostA, HostWindow::guideButtonX, HostWindow::stripMiddle);
+            ASSERT_TRUE(w.waitFor([&] { return w.hostA.guideLine() != closed; }, "A's tour to open"));
+            // The pointer leaves A's strip: no control of it shows it hovering.
+            x_test_input::moveTo(w.hostA.display, 1500, 300);
+            tourPage = w.hostA.settledGuideLine(w.a);
+        }
+
+        ASSERT_TRUE(w.clickDbx(w.hostB, w.b));
+        w.hostB.giveKeyboard();
+        w.keyboardStaysIn(w.hostB, "A's window took the keyboard from B's, where the user clicked");
+
+        if (c.saveDialog)
+        {
+            x_test_input::typeText(w.hostB.display, "zzz");
+            x_test_input::tapKey(w.hostB.display, XK_Return);
+        }
+        else
+        {
+            x_test_input::tapKey(w.hostB.display, XK_Right);
+        }
+        // Many check intervals of the hold: time for A to take keys it should not.
+        w.keepRunning(std::chrono::milliseconds(500));
+
+        if (c.saveDialog)
+        {
+            std::string saved;
+            if (std::filesystem::is_directory(presets))
+                for (const auto& file : std::filesystem::directory_iterator(presets))
+                    saved += " \"" + file.path().filename().string() + "\"";
+            EXPECT_TRUE(saved.empty()) << c.keysWentToA << ":" << saved;
+            EXPECT_TRUE(w.hostA.showsSaveDialog()) << "A's dialog closed";
+        }
+        else
+        {
+            EXPECT_TRUE(w.hostA.settledGuideLine(w.a) == tourPage) << c.keysWentToA;
+        }
     }
 }
