@@ -203,19 +203,7 @@ public:
         ::Window focused = 0;
         int revertTo = 0;
         XGetInputFocus(display, &focused, &revertTo);
-        while (focused != 0 && focused != PointerRoot)
-        {
-            if (focused == window)
-                return true;
-            ::Window root = 0, parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (XQueryTree(display, focused, &root, &parent, &children, &count) == 0)
-                return false;
-            if (children != nullptr)
-                XFree(children);
-            focused = parent == root ? 0 : parent;
-        }
-        return false;
+        return x_test_input::isInside(display, focused, window);
     }
 
     // The strip at the window's foot (945 x 428 at scale 0.45), from the

@@ -125,20 +125,7 @@ void giveKeyboardTo(unsigned long window)
 
 bool isInside(unsigned long window, unsigned long ancestor)
 {
-    auto* d = display();
-    for (auto w = (::Window)window; w != 0;)
-    {
-        if (w == ancestor)
-            return true;
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(d, w, &root, &parent, &children, &count) == 0)
-            return false;
-        if (children != nullptr)
-            XFree(children);
-        w = parent == root ? 0 : parent;
-    }
-    return false;
+    return x_test_input::isInside(display(), (::Window)window, (::Window)ancestor);
 }
 
 HostOwnWindow::HostOwnWindow(unsigned long parent, juce::Rectangle<int> area)

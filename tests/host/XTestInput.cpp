@@ -80,6 +80,23 @@ void typeText(Display* display, const std::string& text)
     }
 }
 
+bool isInside(Display* display, ::Window window, ::Window ancestor)
+{
+    for (auto w = window; w != 0 && w != PointerRoot;)
+    {
+        if (w == ancestor)
+            return true;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, w, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        w = parent == root ? 0 : parent;
+    }
+    return false;
+}
+
 std::vector<WindowArea> mappedTopLevelWindows(Display* display)
 {
     std::vector<WindowArea> found;

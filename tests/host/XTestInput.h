@@ -29,6 +29,9 @@ struct WindowArea
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+/** True when `window` is `ancestor` or lies inside it. */
+bool isInside(Display*, ::Window window, ::Window ancestor);
+
 /** The mapped children of the root window (override-redirect pop-ups included). */
 std::vector<WindowArea> mappedTopLevelWindows(Display*);
 
